@@ -13,6 +13,11 @@
 //                       after the other, each waited for through event 15), close, against
 //                       `mutool draw` of the same pages at the same scale, whole processes
 //                       (turns_ratio). BENCH_SCALE sets the zoom percent at 96 dpi (default 150).
+//   TextLines/doc:N:    the text-line tool on the whole document against `mutool draw -F stext`
+//                       of it (textline_ratio); with TEXTLINE_BENCH_BEFORE naming the
+//                       tessel_textline of another build, that one runs too (before_ratio: this
+//                       build's figure over it). Every page's links go through the engine's link
+//                       guard there, so documents with thousands of internal links show its cost.
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;
@@ -316,6 +321,32 @@ void PageTurns(benchmark::State& state)
     state.counters["turns_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[1])));
 }
 
+#ifdef TESSEL_TEXTLINE_PROGRAM
+void TextLines(benchmark::State& state)
+{
+    const std::string file = documents()[size_t(state.range(0))];
+    const std::string out = "/tmp/docora-open-bench-" + std::to_string(getpid()) + ".xml";
+    std::vector<Command> commands{{TESSEL_TEXTLINE_PROGRAM, file, out},
+                                  {MUTOOL_PROGRAM, "draw", "-q", "-F", "stext", "-o", "/dev/null", file}};
+    const char* before = std::getenv("TEXTLINE_BENCH_BEFORE");
+    if (before && *before)
+        commands.push_back({before, file, out});
+    std::vector<std::vector<Figure>> f;
+    const bool ran = rounds(state, commands, f);
+    std::remove(out.c_str());
+    if (!ran)
+        return;
+    state.SetLabel(file);
+    state.counters["textline"] = bench::Median(costs(f[0]));
+    state.counters["mutool"] = bench::Median(costs(f[1]));
+    state.counters["textline_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[1])));
+    if (f.size() > 2) {
+        state.counters["before"] = bench::Median(costs(f[2]));
+        state.counters["before_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[2])));
+    }
+}
+#endif
+
 void everyDocument(benchmark::internal::Benchmark* b)
 {
     for (size_t i = 0; i < documents().size(); ++i)
@@ -336,6 +367,10 @@ int main(int argc, char** argv)
         ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("PageTurns", PageTurns)->Apply(everyDocument)->ArgName("doc")
         ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef TESSEL_TEXTLINE_PROGRAM
+    benchmark::RegisterBenchmark("TextLines", TextLines)->Apply(everyDocument)->ArgName("doc")
+        ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -17,6 +17,11 @@ constexpr size_t kMaxNameNodes = size_t(1) << 16;
 constexpr int kLinkHops = 16;
 // Page tree levels followed up from a target page.
 constexpr int kMaxTreeLevels = 4096;
+// Names looked up along their way down the tree before the whole tree is settled instead: each
+// way is walked anew (the kids' limits compared through MuPDF), so a document whose pages name
+// hundreds of destinations spent more on the ways than settling every node once costs. A first
+// page with a few named links still reads only their ways.
+constexpr int kNameWays = 32;
 
 ObjPtr kept(pdf_obj* obj)
 {
@@ -220,6 +225,7 @@ void LinkGuard::followRepair(pdf_document* pdf)
     m_repaired = repaired;
     m_namesSettled = false;
     m_namesLeftOut = false;
+    m_nameWays = 0;
     m_pages.clear();
     m_treeNodes.clear();
     m_nameNodes.clear();
@@ -245,7 +251,7 @@ void LinkGuard::settleNamesFor(pdf_document* pdf, pdf_obj* name)
         ObjPtr tree = member(names.get(), PDF_NAME(Dests));
         if (!tree || !within) {
             m_namesSettled = true;
-        } else if (!settleNamePath(pdf, tree.get(), name)) {
+        } else if (++m_nameWays > kNameWays || !settleNamePath(pdf, tree.get(), name)) {
             m_namesSettled = true;
             within = settleNameTree(pdf, tree.get());
         }
@@ -341,7 +347,8 @@ bool LinkGuard::settleNameTree(pdf_document* pdf, pdf_obj* root)
             continue;
         if (bounded && (next.depth > kMaxNameDepth || ++nodes > kMaxNameNodes))
             return false;
-        settleNameNode(pdf, node);
+        if (!isReference(node) || m_nameNodes.count(numberOf(node)) == 0) // not on a way yet
+            settleNameNode(pdf, node);
         ObjPtr kids = resolved(member(node, PDF_NAME(Kids)).get());
         const int n = lengthOf(kids.get());
         if (bounded && nodes + pending.size() + size_t(n) > kMaxNameNodes)

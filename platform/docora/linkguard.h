@@ -17,7 +17,8 @@
 //
 // A name's lookup settles only what MuPDF's search for it reads: the nodes on the way down, each
 // with all its kids, while the kids' limits lie in order. A name the limits do not lead to sends
-// MuPDF through the whole tree, which is then settled first, once.
+// MuPDF through the whole tree, which is then settled first, once; so is a tree whose names
+// many links look up (past a few dozen ways walked). Each node is settled once per document.
 //
 // A repair of the file's cross-reference table (MuPDF tries it once per document) drops the
 // objects read before it, the nulls among them, so the guard settles again after one.
@@ -93,6 +94,7 @@ private:
     int m_repaired = 0;             // MuPDF's repair flag when the sets below were filled
     bool m_namesSettled = false;         // the whole name tree
     bool m_namesLeftOut = false;
+    int m_nameWays = 0;                  // lookups that walked their way down the tree
     std::unordered_set<int> m_pages;     // pages whose links were settled
     std::unordered_set<int> m_treeNodes; // page tree objects settled with all above them
     std::unordered_set<int> m_nameNodes; // name tree nodes settled with their kids, kids in order

@@ -101,12 +101,11 @@ bool EndsInLeaders(const CPDFWord* word) {
 bool IsPageNumber(std::u16string_view text) {
     if (text.empty() || text.size() > 5)
         return false;
-    const bool digits =
-        std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-    const bool roman = std::all_of(text.begin(), text.end(), [](char16_t c) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return true;
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
         return std::u16string_view(u"ivxlcdmIVXLCDM").find(c) != std::u16string_view::npos;
     });
-    return digits || roman;
 }
 
 // row[k] is a contents row's page number: after the row's leaders, in a word of its own or
