@@ -285,6 +285,7 @@ void Document::close()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_runs.clear(); // they hold the document's fonts and images
+    m_shadePictures.clear();
     m_doc.reset();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();

@@ -12,6 +12,7 @@
 #include "linkguard.h"
 #include "muptr.h"
 #include "pagerecording.h"
+#include "shadepictures.h"
 
 #include <condition_variable>
 #include <list>
@@ -98,6 +99,10 @@ public:
     // images are held until the document closes, so no other takes their address.
     std::pair<int, int> firstPlacement(fz_image* image, int rotation, int page, int index);
 
+    // The pictures of the document's shadings (shadepictures.h), under the caller's Access:
+    // a shading drawn on many pages, or many times on one, is one picture.
+    ShadePictures& shadePictures(const Access&) { return m_shadePictures; }
+
     // Garbled-text repair maps applied to every text read from the document (null = none).
     std::shared_ptr<const GlyphMaps> glyphMaps();
     void setGlyphMaps(std::shared_ptr<const GlyphMaps> maps);
@@ -130,6 +135,7 @@ private:
     std::list<KeptPageRun> m_runs;
     int m_runsState = 0;
     int memoryState(const Access& access); // changes as the document does in memory
+    ShadePictures m_shadePictures; // under m_mutex
 
     // Taken before m_mutex: a page's pictures are loaded under it.
     std::mutex m_picturesMutex;

@@ -120,14 +120,16 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder)
 }
 
 // The picture objects of a PDF as its bytes show them: its names /Image (not /ImageMask,
-// /ImageB ...). A damaged copy shows no fewer than the engine reads.
+// /ImageB ...) and its shadings (/ShadingType), which mode 2 saves as pictures too. A damaged
+// copy shows no fewer than the engine reads.
 size_t pictureObjects(const std::string& pdf)
 {
     size_t count = 0;
-    for (size_t at = pdf.find("/Image"); at != std::string::npos; at = pdf.find("/Image", at + 1)) {
-        const char next = at + 6 < pdf.size() ? pdf[at + 6] : ' ';
-        count += !std::isalnum(static_cast<unsigned char>(next));
-    }
+    for (const std::string name : {"/Image", "/ShadingType"})
+        for (size_t at = pdf.find(name); at != std::string::npos; at = pdf.find(name, at + 1)) {
+            const char next = at + name.size() < pdf.size() ? pdf[at + name.size()] : ' ';
+            count += !std::isalnum(static_cast<unsigned char>(next));
+        }
     return count;
 }
 
@@ -182,8 +184,8 @@ std::vector<std::string> runInput(const std::string& folder, const Options& o)
             for (const std::string& name : temporaryFilesIn(folder))
                 if (std::find(before.begin(), before.end(), name) == before.end())
                     found.push_back(std::string("runnel mode ") + mode + ": left " + name);
-        // Mode 2 saves a picture once however often it is drawn: once for each way it is
-        // turned at most.
+        // Mode 2 saves a picture (or a shading at one size) once however often it is drawn:
+        // once for each way it is turned at most.
         if (normal && std::string(mode) == "2") {
             std::ifstream in(input, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)),
