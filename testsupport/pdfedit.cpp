@@ -305,12 +305,13 @@ std::string jpxPicturePdf(int width, int height, int components, JpxForm form, i
     });
 }
 
-std::string repeatedShadingPdf(int placements, int side) {
+std::string repeatedShadingPdf(int placements, int side, int sizes) {
     std::string content = "BT /F1 10.5 Tf 72 800 Td (Shaded tiles under a line of text) Tj ET\n";
     for (int i = 0; i < placements; ++i) {
         const int x = 20 + 10 * (i % 20), y = 60 + 10 * (i / 20 % 20);
+        const std::string clip = std::to_string(side - (sizes > 1 ? i % sizes : 0));
         content += "q 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " cm 0 0 " +
-                   std::to_string(side) + " " + std::to_string(side) + " re W n /Sh1 sh Q\n";
+                   clip + " " + clip + " re W n /Sh1 sh Q\n";
     }
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",

@@ -104,8 +104,10 @@ inline constexpr UndecodableJpx kUndecodableJpx[] = {
 
 // A page of one line of text ("Shaded tiles under a line of text") over an axial shading (red
 // to blue, extended past its ends) clipped to a square of `side` points, placed `placements`
-// times at whole points, 20 across and 20 down, from the 401st place over them again.
-std::string repeatedShadingPdf(int placements, int side);
+// times at whole points, 20 across and 20 down, from the 401st place over them again. With
+// sizes above 1, place i is clipped to side - i % sizes points instead: `sizes` pictures of one
+// shading.
+std::string repeatedShadingPdf(int placements, int side, int sizes = 1);
 
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {

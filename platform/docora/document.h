@@ -95,8 +95,9 @@ public:
     // picture. Read again once the document changes in memory.
     std::shared_ptr<const TextModel> pageImages(int page);
     // Where a picture was first asked about (page, index), by its image and the turn it is saved
-    // with: a picture drawn many times is one picture; (page, index) itself the first time. The
-    // images are held until the document closes, so no other takes their address.
+    // with: a picture drawn many times is one picture, and so is a shading drawn at many sizes
+    // (shadePictureIdentity); (page, index) itself the first time. The images are held until the
+    // document closes, so no other takes their address.
     std::pair<int, int> firstPlacement(fz_image* image, int rotation, int page, int index);
 
     // The pictures of the document's shadings (shadepictures.h), under the caller's Access:
@@ -142,7 +143,7 @@ private:
     std::shared_ptr<const TextModel> m_pagePictures;
     int m_picturesPage = 0;
     int m_picturesState = 0;
-    std::map<std::pair<const fz_image*, int>, std::pair<int, int>> m_firstPlacements;
+    std::map<std::pair<const void*, int>, std::pair<int, int>> m_firstPlacements;
     std::vector<ImagePtr> m_placedImages;
 
     std::mutex m_renderMutex;

@@ -140,6 +140,13 @@ fz_image* ShadePictures::pictureOf(fz_context* ctx, fz_shade* shade, fz_matrix c
     return &image->super;
 }
 
+const void* shadePictureIdentity(const fz_image* image)
+{
+    if (image && image->get_pixmap == paintShade)
+        return reinterpret_cast<const ShadeImage*>(image)->shade;
+    return image;
+}
+
 fz_device* newShadePictureDevice(fz_context* ctx, fz_device* target, ShadePictures* pictures)
 {
     auto* dev = fz_new_derived_device(ctx, ShadePictureDevice);

@@ -5,8 +5,9 @@
 // 5,000 times held 1.7 GB, and mode 2 then saved every placement as a file of its own. In front
 // of the structured text, a shading goes on as a picture of the same size and place that
 // paints itself when its pixels are asked for (a picture file being saved), and every placement
-// of one shading at one size and turn is the same picture: painted once, saved once. A reader
-// of the page's text alone never paints one.
+// of one shading at one size and turn is the same picture, painted once. A reader of the page's
+// text alone never paints one. The pictures of one shading at all its sizes share one identity
+// (shadePictureIdentity), by which the image entries save a shading once.
 #pragma once
 
 #include <mupdf/fitz.h>
@@ -44,6 +45,10 @@ private:
     using Key = std::tuple<const fz_shade*, float, float, float, float, int, int, int, int, int>;
     std::map<Key, fz_image*> m_kept;
 };
+
+// What makes pictures one picture to the image entries: the shading of a shading's picture
+// (whatever its size or place), the image itself for any other. Never throws.
+const void* shadePictureIdentity(const fz_image* image);
 
 // A device in front of target (MuPDF's structured text) that hands on every shading as a
 // picture of pictures (ShadePictures::pictureOf) and everything else as it comes.

@@ -378,20 +378,22 @@ TEST(RunnelBadInput, AFigurePlacedThousandsOfTimesKeepsThePageItsText) {
 // painted and kept each placement (1.7 GB at 5,000 placements of 300 points, "out of memory"
 // at 15,000), and mode 2 saved each placement as a file of its own. Every mode ends 0 within a
 // quarter of a gigabyte, the page keeps its text, and mode 2 lists every placement and saves
-// the shading once.
+// the shading once, also where its placements show it at seven sizes.
 TEST(RunnelBadInput, AShadingPlacedThousandsOfTimesIsOnePicture) {
     Folder dir;
     const struct {
-        int placements, side;
-    } cases[] = {{5000, 300}, {20000, 20}};
+        int placements, side, sizes;
+    } cases[] = {{5000, 300, 1}, {20000, 20, 1}, {3000, 300, 7}};
     for (const auto& c : cases) {
-        const QString name = QStringLiteral("shadings-%1-%2").arg(c.placements).arg(c.side);
+        const QString name =
+            QStringLiteral("shadings-%1-%2-%3").arg(c.placements).arg(c.side).arg(c.sizes);
         SCOPED_TRACE(name.toStdString());
         const QString document = dir.path(name + ".pdf");
         {
             QFile out(document);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            const std::string bytes = testsupport::repeatedShadingPdf(c.placements, c.side);
+            const std::string bytes =
+                testsupport::repeatedShadingPdf(c.placements, c.side, c.sizes);
             out.write(bytes.data(), qint64(bytes.size()));
         }
         for (const QString mode : {"1", "2", "3"}) {
