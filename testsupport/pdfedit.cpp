@@ -310,8 +310,8 @@ std::string repeatedShadingPdf(int placements, int side, int sizes) {
     for (int i = 0; i < placements; ++i) {
         const int x = 20 + 10 * (i % 20), y = 60 + 10 * (i / 20 % 20);
         const std::string clip = std::to_string(side - (sizes > 1 ? i % sizes : 0));
-        content += "q 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " cm 0 0 " +
-                   clip + " " + clip + " re W n /Sh1 sh Q\n";
+        content += "q 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " cm " +
+                   (side > 0 ? "0 0 " + clip + " " + clip + " re W n " : "") + "/Sh1 sh Q\n";
     }
     return pdfOfObjects({
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -319,7 +319,8 @@ std::string repeatedShadingPdf(int placements, int side, int sizes) {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Shading << /Sh1 5 0 R"
         " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
         streamObject(content),
-        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 " + std::to_string(side) +
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 " +
+            std::to_string(side > 0 ? side : 300) +
             " 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"
             " /Extend [true true] >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",

@@ -106,7 +106,7 @@ inline constexpr UndecodableJpx kUndecodableJpx[] = {
 // to blue, extended past its ends) clipped to a square of `side` points, placed `placements`
 // times at whole points, 20 across and 20 down, from the 401st place over them again. With
 // sizes above 1, place i is clipped to side - i % sizes points instead: `sizes` pictures of one
-// shading.
+// shading. With side 0 the shading is not clipped: extended, it covers the whole plane.
 std::string repeatedShadingPdf(int placements, int side, int sizes = 1);
 
 // How the named destinations of namedDestinationsPdf are damaged.

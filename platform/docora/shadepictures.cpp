@@ -99,8 +99,9 @@ fz_image* ShadePictures::pictureOf(fz_context* ctx, fz_shade* shade, fz_matrix c
 {
     const fz_rect bounds = fz_intersect_rect(fz_bound_shade(ctx, shade, ctm), scissor);
     const fz_irect bbox = fz_irect_from_rect(bounds);
+    // A shading clipped away is still a picture of no pixels, as the structured text listed it.
     const int64_t wide = int64_t(bbox.x1) - bbox.x0, high = int64_t(bbox.y1) - bbox.y0;
-    if (wide <= 0 || high <= 0 || uint64_t(wide) * uint64_t(high) > kMaxDecodedPixels)
+    if (wide < 0 || high < 0 || uint64_t(wide) * uint64_t(high) > kMaxDecodedPixels)
         return nullptr;
     const int w = int(wide), h = int(high);
     *place = fz_make_matrix(float(w), 0, 0, float(h), float(bbox.x0), float(bbox.y0));
@@ -130,19 +131,23 @@ fz_image* ShadePictures::pictureOf(fz_context* ctx, fz_shade* shade, fz_matrix c
     image->ctm = ctm;
     image->bbox = bbox;
     image->params = params;
+    bool kept = false;
     try {
-        m_kept.emplace(key, fz_keep_image(ctx, &image->super));
-    } catch (...) {
-        fz_drop_image(ctx, &image->super); // the map's reference
+        m_kept.emplace(key, &image->super);
+        kept = true;
+    } catch (...) { // MuPDF's caller takes no C++ exception: its own is thrown below
+    }
+    if (!kept) {
         fz_drop_image(ctx, &image->super);
         fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory keeping a shading's picture");
     }
-    return &image->super;
+    return fz_keep_image(ctx, &image->super);
 }
 
 const void* shadePictureIdentity(const fz_image* image)
 {
-    if (image && image->get_pixmap == paintShade)
+    // A picture of no pixels is never saved: the shading's other pictures are not held to it.
+    if (image && image->get_pixmap == paintShade && image->w > 0 && image->h > 0)
         return reinterpret_cast<const ShadeImage*>(image)->shade;
     return image;
 }

@@ -32,8 +32,9 @@ public:
 
     // The picture of shade drawn with ctm inside scissor (device space) as MuPDF's structured
     // text would paint it, and in place where that picture stands; a new reference the caller
-    // drops. Null when nothing of it shows, or when it would be larger than a picture may be
-    // decoded (kMaxDecodedPixels): such a shading is left out as a failed paint would be.
+    // drops (of no pixels when nothing of it shows). Null when it would be larger than a
+    // picture may be decoded (kMaxDecodedPixels): such a shading is left out, where painting it
+    // whole once failed the page and took the page's text with it.
     fz_image* pictureOf(fz_context* ctx, fz_shade* shade, fz_matrix ctm, fz_rect scissor,
                         fz_color_params params, fz_matrix* place);
     // Lets every kept picture go.
@@ -47,7 +48,8 @@ private:
 };
 
 // What makes pictures one picture to the image entries: the shading of a shading's picture
-// (whatever its size or place), the image itself for any other. Never throws.
+// (whatever its size or place; one of no pixels excepted), the image itself for any other.
+// Never throws.
 const void* shadePictureIdentity(const fz_image* image);
 
 // A device in front of target (MuPDF's structured text) that hands on every shading as a

@@ -534,14 +534,16 @@ TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
 // One shading clipped to a square placed thousands of times over a page of text: each
 // placement was painted into a picture of its own and kept (1.7 GB at 5,000 placements of 300
 // points; at 15,000 the export failed with no text). The page is exported within the limits,
-// its line whole, its pictures the few the layout keeps of many alike (none of 20 points).
+// its line whole, its pictures the few the layout keeps of many alike (none of 20 points). An
+// extended shading drawn without a clip covers the whole plane: painting it failed the page,
+// which lost its text; it is left out.
 TEST(TextLineExportsBadInput, AShadingPlacedThousandsOfTimes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder dir;
     const struct {
         int placements, side;
         size_t pictures;
-    } cases[] = {{5000, 300, 128}, {15000, 300, 128}, {20000, 20, 0}};
+    } cases[] = {{5000, 300, 128}, {15000, 300, 128}, {20000, 20, 0}, {1, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.placements << " x " << c.side);
         const std::string pdf = dir / "shadings.pdf";
