@@ -47,8 +47,18 @@
 // 280 MB (before: 73 s); 300,000 places 10.4 against 12.2 s, 415 against 415 MB (before: 56 s
 // with the text below the columns). Turned picture 30,000 places at 60 and picture 3,000 places
 // at 2: 0.1 s or less for both programs.
+// BM_RepeatedShading...AgainstMutool/places:N/side:S do both with one axial shading clipped to
+// an S-point square placed N times under a line of text (testsupport::repeatedShadingPdf).
+// Each placement was painted into a picture of its own and kept. Figures of one run (8 cores
+// shared with other builds), cpu / time / peak ratio: the text-line tool at 5,000 places of 300
+// points 1.07 / 0.97 / 0.90 (8.5 against 9.4 MiB), 15,000: 1.07 / 1.09 / 0.88, 200,000 of 20
+// points: 0.88 / 0.85 / 1.04 (29 against 28 MiB); runnel mode 1 at 15,000 of 300: 1.51 / 1.38 /
+// 1.58 (16 MiB), 200,000 of 20: 1.41 / 1.34 / 1.24 (35 MiB). The build before, by hand: the
+// text-line tool 12.6 s and 1.7 GB at 5,000 places (mutool 0.05 s, 9 MB), 47.5 s and 5.2 GB at
+// 15,000.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
-// KIND picture (N places of side S), plot or rules (placed N times at S times their size).
+// KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
+// size).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
@@ -82,6 +92,14 @@ std::string WriteDocument(int places, double side) {
     return bench::SaveTempPdf(pdf, "repeatedpicture-bench-");
 }
 
+std::string WriteShadingDocument(int places, int side) {
+    const std::string file = bench::TempPath("repeatedshading-bench-") + "-" +
+                             std::to_string(places) + "-" + std::to_string(side) + ".pdf";
+    std::ofstream(file, std::ios::binary) << testsupport::repeatedShadingPdf(places, side);
+    bench::RemoveAtExit(file);
+    return file;
+}
+
 std::string WriteFormDocument(int places, double scale, bool curves) {
     const std::string file = bench::TempPath(curves ? "repeatedform-bench-" : "repeatedrules-bench-") + "-" +
                              std::to_string(places) + "-" + std::to_string(int(scale)) + ".pdf";
@@ -90,16 +108,17 @@ std::string WriteFormDocument(int places, double scale, bool curves) {
     return file;
 }
 
-// The documents of the rows, by kind: a picture of the given side, the plot or the rules at
-// `size` times their size.
-enum class Kind { Picture, Plot, Rules };
+// The documents of the rows, by kind: a picture or a shading of the given side, the plot or the
+// rules at `size` times their size.
+enum class Kind { Picture, Plot, Rules, Shading };
 const std::string& DocumentPath(Kind kind, int places, int size) {
     static std::map<std::tuple<Kind, int, int>, std::string> paths;
     auto it = paths.find({kind, places, size});
     if (it == paths.end())
         it = paths.emplace(std::make_tuple(kind, places, size),
-                           kind == Kind::Picture ? WriteDocument(places, size)
-                                                 : WriteFormDocument(places, size, kind == Kind::Plot))
+                           kind == Kind::Picture   ? WriteDocument(places, size)
+                           : kind == Kind::Shading ? WriteShadingDocument(places, size)
+                                                   : WriteFormDocument(places, size, kind == Kind::Plot))
                  .first;
     return it->second;
 }
@@ -158,6 +177,10 @@ void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
     AgainstMutool(state, it->second);
 }
 
+void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
+    AgainstMutool(state, DocumentPath(Kind::Shading, int(state.range(0)), int(state.range(1))));
+}
+
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
 void RunnelAgainstMutool(benchmark::State& state, Kind kind) {
@@ -177,6 +200,10 @@ void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
 
 void BM_RepeatedRulesRunnelAgainstMutool(benchmark::State& state) {
     RunnelAgainstMutool(state, Kind::Rules);
+}
+
+void BM_RepeatedShadingRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, Kind::Shading);
 }
 #endif
 
@@ -213,6 +240,15 @@ BENCHMARK(BM_RepeatedRulesAgainstMutool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_RepeatedShadingAgainstMutool)
+    ->ArgNames({"places", "side"})
+    ->Args({5000, 300})
+    ->Args({15000, 300})
+    ->Args({200000, 20})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 #ifdef RUNNEL_PROGRAM
 BENCHMARK(BM_RepeatedFormRunnelAgainstMutool)
     ->ArgNames({"places", "scale"})
@@ -227,12 +263,23 @@ BENCHMARK(BM_RepeatedRulesRunnelAgainstMutool)
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_RepeatedShadingRunnelAgainstMutool)
+    ->ArgNames({"places", "side"})
+    ->Args({15000, 300})
+    ->Args({200000, 20})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 int main(int argc, char** argv) {
     const int written = bench::WriteDocumentIfAsked(argc, argv, 3, [](char** a) {
         const std::string kind = a[0];
-        return DocumentPath(kind == "plot" ? Kind::Plot : kind == "rules" ? Kind::Rules : Kind::Picture,
+        return DocumentPath(kind == "plot"      ? Kind::Plot
+                            : kind == "rules"   ? Kind::Rules
+                            : kind == "shading" ? Kind::Shading
+                                                : Kind::Picture,
                             std::atoi(a[1]), std::atoi(a[2]));
     });
     if (written >= 0)

@@ -82,19 +82,36 @@ PictureEntry readPlacement(void* doc, int page, int index) {
     return entry;
 }
 
+// What a run has written of its budget, and the pictures the budget left unsaved.
+struct Written {
+    int files = 0;
+    long long bytes = 0;
+    int unsaved = 0;
+};
+
 // The picture is listed under the folder's name and saved into the folder held open (through
-// its descriptor's path), whatever takes the name meanwhile.
-PictureEntry saveImage(void* doc, int page, int index, const QString& folder, int folderFd) {
+// its descriptor's path), whatever takes the name meanwhile; once the run has written its
+// budget, listed unsaved.
+PictureEntry saveImage(void* doc, int page, int index, const QString& folder, int folderFd,
+                       const PictureBudget& budget, Written& written) {
     PictureEntry entry = readPlacement(doc, page, index);
     const QString name = QString::number(page) + "_" + QString::number(index);
     entry.path = folder + "/" + name;
     if (isSavedPicture(folderFd, name)) {
         entry.saveReturn = 1;
+    } else if (written.files >= budget.files || written.bytes >= budget.bytes) {
+        ++written.unsaved;
     } else {
         const QByteArray path =
             QStringLiteral("/proc/self/fd/%1/%2").arg(folderFd).arg(name).toUtf8();
         const DocoraImageSaveReq request{page, index, 1, entry.bRot, path.constData()};
         entry.saveReturn = docora_60(doc, &request);
+        struct stat st {};
+        if (entry.saveReturn == 1 &&
+            ::fstatat(folderFd, name.toUtf8().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            ++written.files;
+            written.bytes += st.st_size;
+        }
     }
     return entry;
 }
@@ -137,7 +154,8 @@ void addPicture(CMarkup& output, const PictureEntry& p) {
 
 } // namespace
 
-void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst) {
+void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst,
+                   const PictureBudget& budget, int unsaved) {
     output.AddElem("root");
     output.IntoElem();
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -149,11 +167,18 @@ void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int 
                 addPicture(output, picture);
         output.OutOfElem();
     }
+    if (unsaved > 0) {
+        output.AddElem("limit");
+        output.SetAttrib("files", budget.files);
+        output.SetAttrib("bytes", std::to_string(budget.bytes));
+        output.SetAttrib("unsaved", unsaved);
+    }
     output.OutOfElem();
 }
 
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
-                           int pageCount, const std::string& resultPath) {
+                           int pageCount, const std::string& resultPath,
+                           const PictureBudget& budget) {
     void* doc = docora_4(documentPath.c_str());
     if (doc == nullptr)
         return true;
@@ -166,12 +191,14 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
     }
     const int onlineFirst = textLinesPath.empty() ? -1 : hasOnlineFirstMarkFile(textLinesPath);
     std::vector<PagePictures> pages(size_t(pageCount > 0 ? pageCount : 0));
+    Written written;
     for (int p = 1; p <= pageCount; ++p) {
         const int count = docora_59(doc, p);
         for (int i = 0; i < count; ++i) {
             const PictureEntry* first = firstPlacement(doc, p, i, pages);
-            pages[size_t(p - 1)].push_back(first ? placedAgain(doc, p, i, *first)
-                                                 : saveImage(doc, p, i, folder, folderFd));
+            pages[size_t(p - 1)].push_back(
+                first ? placedAgain(doc, p, i, *first)
+                      : saveImage(doc, p, i, folder, folderFd, budget, written));
         }
     }
     docora_7(doc);
@@ -180,7 +207,7 @@ bool writePageImagesResult(const std::string& textLinesPath, const std::string& 
     if (!sameFolder)
         return false;
     CMarkup output;
-    addPageImages(output, pages, onlineFirst);
+    addPageImages(output, pages, onlineFirst, budget, written.unsaved);
     return saveXml(resultPath, output);
 }
 

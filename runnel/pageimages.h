@@ -24,6 +24,16 @@ struct PictureEntry {
 
 using PagePictures = std::vector<PictureEntry>;
 
+// What one document's pictures may write: files, and bytes in them. A picture past either is
+// listed unsaved (saveReturn 0), and the list ends in a "limit" element after its pages (its
+// attributes files, bytes: the budget; unsaved: how many pictures it left unsaved), which
+// readers of the pages' pictures pass over. A page drawing ever new pictures (one shading at
+// 200,000 sizes) once wrote a file for each.
+struct PictureBudget {
+    int files = 10000;
+    long long bytes = 1LL << 30;
+};
+
 // Opens the document (entry 4) and saves its images; writes nothing when it does not open.
 // pageCount is the run's page count; textLinesPath the text-line file of page 1 (empty when
 // there is none), whose online-first stamp hides the pictures of page 1 from the list (their
@@ -33,10 +43,12 @@ using PagePictures = std::vector<PictureEntry>;
 // symbolic link in its place, another user's folder, one open to others' writing) gets no
 // picture and the run no list: false. A missing one is made 0755 less the umask.
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
-                           int pageCount, const std::string& resultPath);
+                           int pageCount, const std::string& resultPath,
+                           const PictureBudget& budget = PictureBudget());
 
 // root with one page element per list, in order; the pic elements of the first page are left
-// out when onlineFirst is 1.
-void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst);
+// out when onlineFirst is 1. With unsaved > 0, the limit element of budget follows the pages.
+void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst,
+                   const PictureBudget& budget = PictureBudget(), int unsaved = 0);
 
 } // namespace runnel

@@ -262,12 +262,14 @@ void putBox(std::string& out, const char* type, const std::string& body) {
 } // namespace
 
 std::string jpxPicturePdf(int width, int height, int components, JpxForm form, int dictWidth,
-                          int dictHeight) {
+                          int dictHeight, int paddingBoxes) {
     std::string data = jpxCodestream(width, height, components);
     if (form == JpxForm::Jp2) {
         std::string file, header, ihdr;
         putBox(file, "jP  ", std::string("\x0D\x0A\x87\x0A", 4));
         putBox(file, "ftyp", std::string("jp2 \0\0\0\0jp2 ", 12));
+        for (int i = 0; i < paddingBoxes; ++i)
+            putBox(file, "free", "");
         putBigEndian(ihdr, uint64_t(height), 4);
         putBigEndian(ihdr, uint64_t(width), 4);
         putBigEndian(ihdr, uint64_t(components), 2);
@@ -300,6 +302,28 @@ std::string jpxPicturePdf(int width, int height, int components, JpxForm form, i
         " /BitsPerComponent 8 /Length 12 >>\nstream\n" +
             std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) +
             "\nendstream",
+    });
+}
+
+std::string repeatedShadingPdf(int placements, int side, int sizes) {
+    std::string content = "BT /F1 10.5 Tf 72 800 Td (Shaded tiles under a line of text) Tj ET\n";
+    for (int i = 0; i < placements; ++i) {
+        const int x = 20 + 10 * (i % 20), y = 60 + 10 * (i / 20 % 20);
+        const std::string clip = std::to_string(side - (sizes > 1 ? i % sizes : 0));
+        content += "q 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " cm " +
+                   (side > 0 ? "0 0 " + clip + " " + clip + " re W n " : "") + "/Sh1 sh Q\n";
+    }
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Shading << /Sh1 5 0 R"
+        " >> /Font << /F1 6 0 R >> >> /Contents 4 0 R >>",
+        streamObject(content),
+        "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 " +
+            std::to_string(side > 0 ? side : 300) +
+            " 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"
+            " /Extend [true true] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     });
 }
 

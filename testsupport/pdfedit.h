@@ -90,27 +90,38 @@ enum class JpxForm { Codestream, Jp2 };
 // whose header claims width x height pixels of `components` 8-bit components (1 or 3) and whose
 // one tile holds no data, and a generated 2 x 2 RGB picture beside it. The picture's
 // dictionary claims dictWidth x dictHeight (0: what the header claims). Before a picture is
-// decoded, only its header tells how large it is.
+// decoded, only its header tells how large it is. A jp2 file has paddingBoxes empty 'free'
+// boxes before its header.
 std::string jpxPicturePdf(int width, int height, int components, JpxForm form,
-                          int dictWidth = 0, int dictHeight = 0);
+                          int dictWidth = 0, int dictHeight = 0, int paddingBoxes = 0);
 
 // The JPEG 2000 pictures the hostile-input tables feed every reader of pages: headers claiming
-// 16384 x 16384 (grey; RGB, or a jp2 file, under a dictionary claiming 64) and a small one whose
-// data fails. bytes() is jpxPicturePdf of the case.
+// 16384 x 16384 (grey; RGB, or a jp2 file, under a dictionary claiming 64, its header behind
+// 300 padding boxes or not) and a small one whose data fails. bytes() is jpxPicturePdf of the
+// case.
 struct UndecodableJpx {
     const char* name;
     int side, components;
     JpxForm form;
     int dictSide;
+    int paddingBoxes = 0;
     std::string bytes() const {
-        return jpxPicturePdf(side, side, components, form, dictSide, dictSide);
+        return jpxPicturePdf(side, side, components, form, dictSide, dictSide, paddingBoxes);
     }
 };
 inline constexpr UndecodableJpx kUndecodableJpx[] = {
     {"grey", 16384, 1, JpxForm::Codestream, 0},
     {"rgb-small-dictionary", 16384, 3, JpxForm::Codestream, 64},
     {"jp2-small-dictionary", 16384, 3, JpxForm::Jp2, 64},
+    {"jp2-padded", 16384, 3, JpxForm::Jp2, 64, 300},
     {"small-failing", 64, 1, JpxForm::Codestream, 0}};
+
+// A page of one line of text ("Shaded tiles under a line of text") over an axial shading (red
+// to blue, extended past its ends) clipped to a square of `side` points, placed `placements`
+// times at whole points, 20 across and 20 down, from the 401st place over them again. With
+// sizes above 1, place i is clipped to side - i % sizes points instead: `sizes` pictures of one
+// shading. With side 0 the shading is not clipped: extended, it covers the whole plane.
+std::string repeatedShadingPdf(int placements, int side, int sizes = 1);
 
 // How the named destinations of namedDestinationsPdf are damaged.
 enum class NameDamage {

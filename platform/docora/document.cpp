@@ -285,6 +285,7 @@ void Document::close()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_closed = true;
     m_runs.clear(); // they hold the document's fonts and images
+    m_shadePictures.clear();
     m_doc.reset();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();
@@ -310,7 +311,8 @@ std::shared_ptr<const TextModel> Document::pageImages(int page)
 std::pair<int, int> Document::firstPlacement(fz_image* image, int rotation, int page, int index)
 {
     std::lock_guard<std::mutex> lock(m_picturesMutex);
-    const auto placed = m_firstPlacements.emplace(std::make_pair(image, rotation), std::make_pair(page, index));
+    const auto placed = m_firstPlacements.emplace(std::make_pair(shadePictureIdentity(image), rotation),
+                                                std::make_pair(page, index));
     if (placed.second) {
         try {
             m_placedImages.emplace_back(fz_keep_image(mu(), image));

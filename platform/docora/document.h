@@ -12,6 +12,7 @@
 #include "linkguard.h"
 #include "muptr.h"
 #include "pagerecording.h"
+#include "shadepictures.h"
 
 #include <condition_variable>
 #include <list>
@@ -94,9 +95,14 @@ public:
     // picture. Read again once the document changes in memory.
     std::shared_ptr<const TextModel> pageImages(int page);
     // Where a picture was first asked about (page, index), by its image and the turn it is saved
-    // with: a picture drawn many times is one picture; (page, index) itself the first time. The
-    // images are held until the document closes, so no other takes their address.
+    // with: a picture drawn many times is one picture, and so is a shading drawn at many sizes
+    // (shadePictureIdentity); (page, index) itself the first time. The images are held until the
+    // document closes, so no other takes their address.
     std::pair<int, int> firstPlacement(fz_image* image, int rotation, int page, int index);
+
+    // The pictures of the document's shadings (shadepictures.h), under the caller's Access:
+    // a shading drawn on many pages, or many times on one, is one picture.
+    ShadePictures& shadePictures(const Access&) { return m_shadePictures; }
 
     // Garbled-text repair maps applied to every text read from the document (null = none).
     std::shared_ptr<const GlyphMaps> glyphMaps();
@@ -130,13 +136,14 @@ private:
     std::list<KeptPageRun> m_runs;
     int m_runsState = 0;
     int memoryState(const Access& access); // changes as the document does in memory
+    ShadePictures m_shadePictures; // under m_mutex
 
     // Taken before m_mutex: a page's pictures are loaded under it.
     std::mutex m_picturesMutex;
     std::shared_ptr<const TextModel> m_pagePictures;
     int m_picturesPage = 0;
     int m_picturesState = 0;
-    std::map<std::pair<const fz_image*, int>, std::pair<int, int>> m_firstPlacements;
+    std::map<std::pair<const void*, int>, std::pair<int, int>> m_firstPlacements;
     std::vector<ImagePtr> m_placedImages;
 
     std::mutex m_renderMutex;

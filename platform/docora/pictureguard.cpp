@@ -26,16 +26,19 @@ bool sizClaim(const unsigned char* data, size_t size, JpxClaim& claim)
     const uint32_t x = be32(data + 8), y = be32(data + 12), x0 = be32(data + 16), y0 = be32(data + 20);
     claim.width = std::max<uint64_t>(claim.width, x > x0 ? x - x0 : 0);
     claim.height = std::max<uint64_t>(claim.height, y > y0 ? y - y0 : 0);
+    claim.codestream = true;
     return true;
 }
 
 // A jp2 file's boxes, from the signature on: the header box's 'ihdr' (height, then width) and
 // the codestream box's SIZ. A box's length of 0 runs to the end of the data, 1 has the length
-// in the eight bytes after its type.
+// in the eight bytes after its type. Every box is looked at, however many stand before the
+// codestream: 300 empty padding boxes once hid a picture's size, and the decoder decoded it.
+// Each box moves on by at least its header, so the walk is as long as the data.
 void boxClaims(const unsigned char* data, size_t size, JpxClaim& claim, int depth = 0)
 {
     size_t at = 0;
-    for (int boxes = 0; boxes < 256 && at + 8 <= size; ++boxes) {
+    while (at + 8 <= size) {
         uint64_t length = be32(data + at);
         size_t header = 8;
         if (length == 1) {
@@ -141,6 +144,10 @@ fz_pixmap* __wrap_fz_load_jpx(fz_context* ctx, const unsigned char* data, size_t
                               fz_colorspace* cs)
 {
     const docora::JpxClaim claim = docora::jpxClaimedSize(data, size);
+    // A picture whose codestream does not tell its size before it is decoded could be of any
+    // size once decoded (the jp2 header's alone may lie): it is refused as one too large.
+    if (!claim.codestream || claim.width == 0 || claim.height == 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 picture of unknown size: not decoded");
     if (claim.width * claim.height > docora::kMaxHeldPixels) // sides below 2^32: no overflow
         fz_throw(ctx, FZ_ERROR_GENERIC, "JPEG 2000 picture too large to decode: %llu x %llu",
                  static_cast<unsigned long long>(claim.width),

@@ -9,8 +9,8 @@
 //     (too large, damaged, out of memory) is a stand-in of the claimed size that draws nothing;
 //     the engine's log says which picture was left out and why;
 //   - fz_load_jpx, where every JPEG 2000 decode starts: a codestream whose header (the jp2
-//     'ihdr' box or the SIZ marker) claims more than kMaxHeldPixels is refused before openjpeg
-//     sees it;
+//     'ihdr' box or the SIZ marker) claims more than kMaxHeldPixels, or whose size neither
+//     tells, is refused before openjpeg sees it;
 //   - pdf_load_compressed_inline_image, as the content reaches an inline picture (BI ... ID ...
 //     EI): its data is read as far as MuPDF's decode would read it, to find where the content
 //     goes on, without the whole picture MuPDF decoded (and dropped) for that.
@@ -24,9 +24,11 @@
 namespace docora {
 
 // The size a JPEG 2000 file or codestream claims: the larger of its 'ihdr' box's and its SIZ
-// marker's, each side on its own; 0 x 0 when neither is found in data.
+// marker's, each side on its own; 0 x 0 when neither is found in data. codestream: whether the
+// codestream's SIZ was found, which the decoder goes by.
 struct JpxClaim {
     uint64_t width = 0, height = 0;
+    bool codestream = false;
 };
 JpxClaim jpxClaimedSize(const unsigned char* data, size_t size);
 

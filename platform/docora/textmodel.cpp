@@ -192,13 +192,18 @@ void loadModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
                         FZ_STEXT_PRESERVE_IMAGES;
         stext.reset(muCall([&](fz_context* c) { return fz_new_stext_page(c, box); }));
         DevicePtr text(muCall([&](fz_context* c) { return fz_new_stext_device(c, stext.get(), &options); }));
-        // The character filter sits in front of the text device, so the characters of mapped
-        // glyphs and of glyphs the engine cut to 16 bits are mended before MuPDF builds its lines.
+        // Shadings reach the text device as pictures painted only when asked for, one for all
+        // placements of a shading at one size (shadepictures.h).
+        DevicePtr shades(muCall([&](fz_context* c) {
+            return newShadePictureDevice(c, text.get(), &doc.shadePictures(access));
+        }));
+        // The character filter sits in front of them, so the characters of mapped glyphs and
+        // of glyphs the engine cut to 16 bits are mended before MuPDF builds its lines.
         DevicePtr filter;
         if (imagesOnly)
-            filter.reset(muCall([&](fz_context* c) { return newTextDropDevice(c, text.get()); }));
+            filter.reset(muCall([&](fz_context* c) { return newTextDropDevice(c, shades.get()); }));
         else
-            filter.reset(muCall([&](fz_context* c) { return newCharacterDevice(c, text.get(), maps); }));
+            filter.reset(muCall([&](fz_context* c) { return newCharacterDevice(c, shades.get(), maps); }));
         fz_device* into = filter ? filter.get() : text.get();
         // The paths come from the same run, so the page's content is interpreted once. They are
         // given relative to the corner of the page's bounds, which on the usual page (bounds
@@ -218,6 +223,7 @@ void loadModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
                 fz_close_device(c, tap.get());
             if (filter)
                 fz_close_device(c, filter.get());
+            fz_close_device(c, shades.get());
             fz_close_device(c, text.get());
         });
         return fz_make_rect(0, 0, box.x1 - box.x0, box.y1 - box.y0);

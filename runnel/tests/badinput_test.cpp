@@ -419,6 +419,44 @@ TEST(RunnelBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
     }
 }
 
+// One shading clipped to a square placed thousands of times on a page of text: every mode
+// painted and kept each placement (1.7 GB at 5,000 placements of 300 points, "out of memory"
+// at 15,000), and mode 2 saved each placement as a file of its own. Every mode ends 0 within a
+// quarter of a gigabyte, the page keeps its text, and mode 2 lists every placement and saves
+// the shading once, also where its placements show it at seven sizes.
+TEST(RunnelBadInput, AShadingPlacedThousandsOfTimesIsOnePicture) {
+    Folder dir;
+    const struct {
+        int placements, side, sizes;
+    } cases[] = {{5000, 300, 1}, {20000, 20, 1}, {3000, 300, 7}};
+    for (const auto& c : cases) {
+        const QString name =
+            QStringLiteral("shadings-%1-%2-%3").arg(c.placements).arg(c.side).arg(c.sizes);
+        SCOPED_TRACE(name.toStdString());
+        const QString document = dir.path(name + ".pdf");
+        {
+            QFile out(document);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const std::string bytes =
+                testsupport::repeatedShadingPdf(c.placements, c.side, c.sizes);
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        for (const QString mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(mode.toStdString());
+            const QString result = dir.path(name + "-" + mode + ".xml");
+            const RunResult r =
+                runLimited(document, result, mode, size_t(256) << 20, kRunSecondsLimit);
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            if (mode != "2")
+                EXPECT_TRUE(readFile(result).contains("Shaded tiles under a line of text"));
+        }
+        CMarkup pictures = load(dir.path(name + "-2.xml"));
+        EXPECT_EQ(childTags(pictures, "root/page"),
+                  std::vector<std::string>(size_t(c.placements), "pic"));
+        EXPECT_EQ(QDir(dir.path(name + "-2")).entryList(QDir::Files), QStringList{"1_0"});
+    }
+}
+
 // Runs started at once into one folder, each with a TMPDIR of its own as separate shells have,
 // with files of the temporary file's plain name already there for the seconds they may start in,
 // held by their writers: every run reads its own text lines, the files already there stay as they

@@ -3,6 +3,7 @@
 // that are not the user's own.
 #include "runnelrun.h"
 
+#include "pageimages.h"
 #include "pdfedit.h"
 #include "pdffixture.h"
 #include "plantedtargets.h"
@@ -182,6 +183,45 @@ TEST(RunnelPageImages, APictureDrawnManyTimesIsSavedOnce) {
         expected.push_back("1_0");
         EXPECT_EQ(named, expected);
         EXPECT_EQ(places.size(), 302u);
+    }
+}
+
+// A document drawing ever new pictures had a file written for each (one shading at 200,000
+// sizes: 200,000 files). Once the run has written its budget of files, or of bytes, the pictures
+// after are listed unsaved and the list says so after its pages; within the budget the list
+// holds nothing more. A place of an unsaved picture is unsaved as well.
+TEST(RunnelPageImages, PicturesPastTheBudgetAreListedUnsaved) {
+    Folder dir;
+    testsupport::PdfFixture pdf;
+    pdf.addPage(595, 842);
+    pdf.text(72, 60, 10.5, "Four pictures");
+    for (int i = 0; i < 4; ++i)
+        pdf.image(72, 100 + 150 * i, 120, 90, 4 + i, 3);
+    pdf.imageAgain(300, 100, 120, 90);
+    const QString document = dir.path("doc.pdf");
+    pdf.save(document.toStdString());
+    const struct {
+        const char* name;
+        runnel::PictureBudget budget;
+        int saved;
+    } cases[] = {{"files", {2, 1LL << 30}, 2}, {"bytes", {100, 1}, 1}, {"within", {}, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString result = dir.path(QString(c.name) + ".xml");
+        ASSERT_TRUE(runnel::writePageImagesResult("", document.toStdString(), 1,
+                                                  result.toStdString(), c.budget));
+        EXPECT_EQ(QDir(dir.path(c.name)).entryList(QDir::Files).size(), c.saved);
+        CMarkup list = load(result);
+        EXPECT_EQ(childTags(list, "root/page"), std::vector<std::string>(5, "pic"));
+        const QByteArray text = readFile(result);
+        EXPECT_EQ(text.count("saveReturn=\"1\""), c.saved + (c.saved == 4 ? 1 : 0));
+        if (c.saved == 4) {
+            EXPECT_EQ(childTags(list, "root"), std::vector<std::string>{"page"});
+        } else {
+            EXPECT_EQ(childTags(list, "root"), (std::vector<std::string>{"page", "limit"}));
+            EXPECT_EQ(attribute(list, "root/limit", "unsaved"), std::to_string(4 - c.saved));
+            EXPECT_EQ(attribute(list, "root/limit", "files"), std::to_string(c.budget.files));
+        }
     }
 }
 

@@ -403,10 +403,15 @@ TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
 }
 
 // The text-line XML of one page under a memory and time limit, in a child process; exits 0 when
-// the page holds exactly the text lines and as many pictures as expected.
+// the page holds exactly the text lines and as many pictures as expected, and, with logged,
+// the engine's log says that.
 [[noreturn]] void ExportPageUnderLimits(const std::string& folder, const std::string& pdfPath,
-                                        const std::vector<std::string>& lines, size_t pictures) {
+                                        const std::vector<std::string>& lines, size_t pictures,
+                                        const char* logged = nullptr) {
     testsupport::limitThisProcess(size_t(1) << 30, 120);
+    const std::string logPath = folder + "/engine.log";
+    if (logged)
+        docora_344(logPath.c_str(), 3);
     const std::string xmlPath = folder + "/out.xml";
     CMarkup xml;
     bool ok = ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0) == 0 &&
@@ -417,6 +422,11 @@ TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
     if (!ok)
         std::fprintf(stderr, "%zu lines (%s ...), %zu pictures\n", found.size(),
                      found.empty() ? "" : found[0].c_str(), images);
+    if (logged && exporttest::ReadBytes(logPath).find(logged) == std::string::npos) {
+        std::fprintf(stderr, "the engine's log does not say \"%s\":\n%s\n", logged,
+                     exporttest::ReadBytes(logPath).c_str());
+        ok = false;
+    }
     std::filesystem::remove_all(folder);
     std::exit(ok ? 0 : 1);
 }
@@ -424,7 +434,8 @@ TEST(TextLineExportsBadInput, AClaimedPageCountBeyondThePageTree) {
 // A JPEG 2000 picture that cannot be decoded (one whose header claims 16384 x 16384 pixels, in
 // its dictionary or only in its codestream or jp2 header, once decoded whole before it was
 // refused; one whose data fails) once took its page's text with it. The page keeps its line and
-// its other picture, and the left-out picture's place.
+// its other picture, and the left-out picture's place; a large one is refused before it is
+// decoded, also behind 300 padding boxes (decoding it first failed only for want of memory).
 TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder dir;
@@ -436,7 +447,8 @@ TEST(TextLineExportsBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
             out << c.bytes();
         }
         EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdfPath,
-                                          {"A page of text above two pictures"}, 2),
+                                          {"A page of text above two pictures"}, 2,
+                                          c.side > 8192 ? "too large to decode" : nullptr),
                     testing::ExitedWithCode(0), "");
     }
 }
@@ -564,6 +576,32 @@ TEST(TextLineExportsBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfTex
         }
         EXPECT_EXIT(ExportKeepsTheColumnsUnderLimits(dir.path(), pdf), testing::ExitedWithCode(0),
                     "");
+    }
+}
+
+// One shading clipped to a square placed thousands of times over a page of text: each
+// placement was painted into a picture of its own and kept (1.7 GB at 5,000 placements of 300
+// points; at 15,000 the export failed with no text). The page is exported within the limits,
+// its line whole, its pictures the few the layout keeps of many alike (none of 20 points). An
+// extended shading drawn without a clip covers the whole plane: painting it failed the page,
+// which lost its text; it is left out.
+TEST(TextLineExportsBadInput, AShadingPlacedThousandsOfTimes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const struct {
+        int placements, side;
+        size_t pictures;
+    } cases[] = {{5000, 300, 128}, {15000, 300, 128}, {20000, 20, 0}, {1, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.placements << " x " << c.side);
+        const std::string pdf = dir / "shadings.pdf";
+        {
+            std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
+            out << testsupport::repeatedShadingPdf(c.placements, c.side);
+        }
+        EXPECT_EXIT(ExportPageUnderLimits(dir.path(), pdf, {"Shaded tiles under a line of text"},
+                                          c.pictures),
+                    testing::ExitedWithCode(0), "");
     }
 }
 

@@ -120,14 +120,16 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder)
 }
 
 // The picture objects of a PDF as its bytes show them: its names /Image (not /ImageMask,
-// /ImageB ...). A damaged copy shows no fewer than the engine reads.
+// /ImageB ...) and its shadings (/ShadingType), which mode 2 saves as pictures too. A damaged
+// copy shows no fewer than the engine reads.
 size_t pictureObjects(const std::string& pdf)
 {
     size_t count = 0;
-    for (size_t at = pdf.find("/Image"); at != std::string::npos; at = pdf.find("/Image", at + 1)) {
-        const char next = at + 6 < pdf.size() ? pdf[at + 6] : ' ';
-        count += !std::isalnum(static_cast<unsigned char>(next));
-    }
+    for (const std::string name : {"/Image", "/ShadingType"})
+        for (size_t at = pdf.find(name); at != std::string::npos; at = pdf.find(name, at + 1)) {
+            const char next = at + name.size() < pdf.size() ? pdf[at + name.size()] : ' ';
+            count += !std::isalnum(static_cast<unsigned char>(next));
+        }
     return count;
 }
 
@@ -182,8 +184,8 @@ std::vector<std::string> runInput(const std::string& folder, const Options& o)
             for (const std::string& name : temporaryFilesIn(folder))
                 if (std::find(before.begin(), before.end(), name) == before.end())
                     found.push_back(std::string("runnel mode ") + mode + ": left " + name);
-        // Mode 2 saves a picture once however often it is drawn: once for each way it is
-        // turned at most.
+        // Mode 2 saves a picture (or a shading at one size) once however often it is drawn:
+        // once for each way it is turned at most.
         if (normal && std::string(mode) == "2") {
             std::ifstream in(input, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)),
@@ -208,22 +210,29 @@ class Campaign {
 public:
     Campaign(const Options& o, std::vector<Seed> seeds) : m_o(o), m_seeds(std::move(seeds))
     {
-        m_first = size_t(std::find_if(m_seeds.begin(), m_seeds.end(),
-                                      [](const Seed& s) { return s.later; }) -
-                         m_seeds.begin());
+        for (const Seed& s : m_seeds) {
+            m_ends.resize(std::max(m_ends.size(), size_t(s.generation) + 1), 0);
+            m_ends[size_t(s.generation)] = size_t(&s - m_seeds.data()) + 1;
+        }
+        for (size_t g = 1; g < m_ends.size(); ++g) // a generation without seeds ends where the last did
+            m_ends[g] = std::max(m_ends[g], m_ends[g - 1]);
     }
 
     // Makes input `index`, writes it into its folder and starts its worker.
     void start(uint64_t index)
     {
         Random random = inputRandom(m_o.seed, index);
-        size_t pick = random.below(m_first);
-        // A later seed takes an input's place as often as any other seed would, chosen apart
-        // from the input's own source, which makes the same mutations as before.
-        Random later = inputRandom(m_o.seed ^ 0x1a7e5eedull, index);
-        const size_t drawn = later.below(m_seeds.size());
-        if (drawn >= m_first)
-            pick = drawn;
+        size_t pick = random.below(m_ends[0]);
+        // A later seed takes an input's place as often as any other seed up to its generation
+        // would, chosen apart from the input's own source, which makes the same mutations as
+        // before; each generation draws by a source of its own over the seeds up to it, so the
+        // draws of the generations before it stay.
+        for (size_t g = 1; g < m_ends.size(); ++g) {
+            Random later = inputRandom(m_o.seed ^ (0x1a7e5eedull * g), index);
+            const size_t drawn = later.below(m_ends[g]);
+            if (drawn >= m_ends[g - 1])
+                pick = drawn;
+        }
         const Seed& seed = m_seeds[pick];
         std::string bytes = seed.bytes;
         std::string mutations = seed.name + ": ";
@@ -289,7 +298,7 @@ public:
 private:
     const Options& m_o;
     std::vector<Seed> m_seeds;
-    size_t m_first = 0; // the seeds before the later ones
+    std::vector<size_t> m_ends; // one past the last seed of each generation
     std::map<pid_t, Running> m_running;
     std::ofstream m_findings;
     uint64_t m_done = 0;

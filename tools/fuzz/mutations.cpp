@@ -351,11 +351,12 @@ std::string deepContent(std::string& pdf, Random& random)
            (closed ? "" : " open");
 }
 
-// One picture or form drawn hundreds to tens of thousands of times over a page, in squares too
-// small for the layout or large enough for it: a place of an object in plain page content ("/Im1
-// Do", "/Fm1 Do") is drawn again and again, a little further on each time. Such a page once made
-// mode 2 save a file for every place, and the layout weigh every pair of places (of a picture,
-// or of the rules a form of a plot draws).
+// One picture, form or shading drawn hundreds to tens of thousands of times over a page, in
+// squares too small for the layout or large enough for it: a place of an object in plain page
+// content ("/Im1 Do", "/Fm1 Do", "/Sh1 sh": a shading clipped to the square) is drawn again and
+// again, a little further on each time. Such a page once made mode 2 save a file for every
+// place, and the layout weigh every pair of places (of a picture, or of the rules a form of a
+// plot draws); each place of a shading was painted and kept.
 std::string placedManyTimes(std::string& pdf, Random& random)
 {
     std::vector<std::pair<PlainStream, size_t>> places; // a stream and the offset of a " Do"
@@ -363,8 +364,9 @@ std::string placedManyTimes(std::string& pdf, Random& random)
         const size_t oldLength = std::stoull(pdf.substr(s.length, s.lengthDigits));
         if (s.data + oldLength > pdf.size())
             continue;
-        for (size_t at : occurrences(pdf.substr(s.data, oldLength), " Do"))
-            places.push_back({s, s.data + at});
+        for (const char* op : {" Do", " sh"})
+            for (size_t at : occurrences(pdf.substr(s.data, oldLength), op))
+                places.push_back({s, s.data + at});
     }
     if (places.empty())
         return hugeImage(pdf, random);
@@ -373,14 +375,20 @@ std::string placedManyTimes(std::string& pdf, Random& random)
     if (nameAt == std::string::npos || nameAt < s.data || doAt - nameAt > 64)
         return flip(pdf, random);
     const std::string name = pdf.substr(nameAt, doAt - nameAt);
+    const bool shading = pdf.compare(doAt, 3, " sh") == 0;
     const size_t counts[] = {300, 3000, 30000};
     const size_t count = counts[random.below(3)];
     const int side = random.chance(50) ? 2 : 60;
     std::string drawn;
-    char place[128];
+    char place[160];
     for (size_t i = 0; i < count; ++i) {
-        std::snprintf(place, sizeof place, "q %d 0 0 %d %.1f %.1f cm %s Do Q\n", side, side,
-                      10 + 2.1 * double(i % 250), 20 + 3.8 * double(i / 250 % 200), name.c_str());
+        const double x = 10 + 2.1 * double(i % 250), y = 20 + 3.8 * double(i / 250 % 200);
+        if (shading)
+            std::snprintf(place, sizeof place, "q 1 0 0 1 %.1f %.1f cm 0 0 %d %d re W n %s sh Q\n",
+                          x, y, side, side, name.c_str());
+        else
+            std::snprintf(place, sizeof place, "q %d 0 0 %d %.1f %.1f cm %s Do Q\n", side, side, x,
+                          y, name.c_str());
         drawn += place;
     }
     prependContent(pdf, s, std::stoull(pdf.substr(s.length, s.lengthDigits)), drawn, random);

@@ -109,23 +109,33 @@ std::vector<Seed> makeSeeds(const std::string& folder)
     // such a picture whole as the page loads.
     seeds.push_back({"jpx-picture",
                      testsupport::jpxPicturePdf(16384, 16384, 3, testsupport::JpxForm::Codestream),
-                     true});
+                     1});
     seeds.push_back({"jp2-picture",
                      testsupport::jpxPicturePdf(16384, 16384, 3, testsupport::JpxForm::Jp2, 64, 64),
-                     true});
+                     1});
     // A plot drawn as a form of rules and curves, placed hundreds of times over a page of text
     // and, at 60 times its size, far past the page; a placing mutation places it thousands of
     // times more.
-    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5), true});
-    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60), true});
+    seeds.push_back({"placed-form", testsupport::repeatedFormPdf(300, 1.5), 1});
+    seeds.push_back({"placed-form-large", testsupport::repeatedFormPdf(300, 60), 1});
+    // The jp2 file above with its header behind 300 empty padding boxes, which once hid its
+    // size.
+    seeds.push_back({"jp2-padded",
+                     testsupport::jpxPicturePdf(16384, 16384, 3, testsupport::JpxForm::Jp2, 64, 64,
+                                                300),
+                     2});
+    // One shading clipped to 300 points placed 300 times over a page of text: each placement
+    // was once painted and kept (gigabytes at thousands), and saved as a file of its own; a
+    // placing mutation places it thousands of times more.
+    seeds.push_back({"placed-shading", testsupport::repeatedShadingPdf(300, 300), 2});
     // A journal page of two columns with a short text (a form of one line) placed below them, or
     // a picture turned a twelfth of a turn placed over them, hundreds of times; a placing
     // mutation places either thousands of times more.
     seeds.push_back({"placed-text-over-text",
-                     testsupport::placedOverTextPdf(testsupport::Placed::Text, 300, 6), true});
+                     testsupport::placedOverTextPdf(testsupport::Placed::Text, 300, 6), 3});
     seeds.push_back({"placed-turned-picture-over-text",
                      testsupport::placedOverTextPdf(testsupport::Placed::TurnedPicture, 300, 60),
-                     true});
+                     3});
     return seeds;
 }
 

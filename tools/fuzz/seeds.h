@@ -16,10 +16,11 @@ namespace fuzz {
 struct Seed {
     std::string name;
     std::string bytes;
-    // Added after campaigns were run: drawn by a random source of its own, so that the inputs
-    // the seeds before it make stay as they were (the suite's short run among them). Such seeds
-    // come last.
-    bool later = false;
+    // 0 for the first seeds; 1, 2 ... for seeds added after campaigns were run, each addition
+    // drawn by a random source of its own over the seeds up to it, so that the inputs the seeds
+    // before it make stay as they were (the suite's short run among them). Seeds come in the
+    // order of their generation.
+    int generation = 0;
 };
 
 // Builds the seeds, using folder for the files the builder writes. Always the same bytes.

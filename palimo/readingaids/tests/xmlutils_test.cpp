@@ -214,7 +214,9 @@ TEST_F(XmlUtils, PicturesKeepTheTenToNinetyPercentBand) {
   <pic left="0" top="0" right="99" bottom="500" page="1" index="3">d.png</pic>
  </page>
  <page page="2"><pic left="0" top="0" right="10" bottom="10">e.png</pic></page>
+ <limit files="10000" bytes="1073741824" unsaved="3"/>
 </root>)");
+    // The limit element runnel adds when it stopped saving pictures is passed over.
     QVector<PagePictures> out;
     readPicInfos(path, out, QSize(1000, 1000));
     ASSERT_EQ(out.size(), 2);
