@@ -286,7 +286,8 @@ TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
 // The engine running out of memory on a page (here as it reads a picture of 1.44 MB, with every
 // engine allocation of a megabyte or more failing) went on without the picture: each mode ended
 // 0 with a result that passed for the document's. Such a run ends 1 and says why; the same page
-// with a small picture, under the same failing allocations, is read as usual.
+// with a small picture, under the same failing allocations, is read as usual. A starved run
+// leaves no result file.
 // A font allocation (FreeType's) that failed on the second page made the engine evict the first
 // page's font to make room, and dropping it took the font lock the thread already held: the run
 // waited for itself for ever. It now ends with the document's text when that room was enough,
@@ -332,6 +333,8 @@ TEST(RunnelBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheRun) {
                                            kRunSecondsLimit, failing);
             EXPECT_EQ(r.status, c.starved ? 1 : 0) << r.err.toStdString();
             EXPECT_EQ(r.err.contains("runnel: out of memory"), c.starved) << r.err.toStdString();
+            // A starved run's list of pictures once stood complete beside its status 1.
+            EXPECT_EQ(QFileInfo::exists(result), !c.starved);
             if (mode == "1" && !c.starved)
                 EXPECT_NE(readFile(result).indexOf(c.text), -1);
         }
