@@ -319,18 +319,18 @@ TEST(RunnelBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheRun) {
                  {"faces", "65536", true, false, "A page set in another face"},
                  {"faces", "1", true, true, ""}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.document << " from " << c.failFrom
-                                        << (c.inFonts ? " in fonts" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.document << " from " << c.failFrom << (c.inFonts ? " in fonts" : ""));
         QStringList failing{QStringLiteral("DOCORA_FAIL_ALLOCATIONS_FROM=") + c.failFrom};
         if (c.inFonts)
             failing << fontsOnly;
         const QString document = dir.path(QString(c.document) + ".pdf");
         for (const QString mode : {"1", "2", "3"}) {
             SCOPED_TRACE(mode.toStdString());
-            const QString result = dir.path(QStringLiteral("%1-%2-%3.xml")
-                                                .arg(c.document, c.failFrom, mode));
-            const RunResult r = runLimited(document, result, mode, size_t(1) << 30,
-                                           kRunSecondsLimit, failing);
+            const QString result =
+                dir.path(QStringLiteral("%1-%2-%3.xml").arg(c.document, c.failFrom, mode));
+            const RunResult r =
+                runLimited(document, result, mode, size_t(1) << 30, kRunSecondsLimit, failing);
             EXPECT_EQ(r.status, c.starved ? 1 : 0) << r.err.toStdString();
             EXPECT_EQ(r.err.contains("runnel: out of memory"), c.starved) << r.err.toStdString();
             // A starved run's list of pictures once stood complete beside its status 1.

@@ -29,7 +29,7 @@ struct Entry {
     bool known = false;    // digest and identity hold
     bool running = false;  // a thread reads the file
     int held = -1;         // the opener's descriptor, until the read starts
-    FileStamp identity; // what the digest was taken of
+    FileStamp identity;    // what the digest was taken of
     DocumentDigest digest;
     std::vector<std::pair<QPointer<QObject>, Done>> waiters; // GUI thread's
 };

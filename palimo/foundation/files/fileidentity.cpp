@@ -50,9 +50,7 @@ DigestCache& digestCache() {
     static DigestCache cache;
     return cache;
 }
-} // namespace
 
-namespace {
 FileStamp stampOf(const struct stat& info) {
     return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
                      qint64(info.st_mtim.tv_sec), long(info.st_mtim.tv_nsec)};

@@ -18,7 +18,8 @@
 // atomic. A running runnel is killed within about 50 ms of stop; the handler still sends its
 // finished signal. One runnel runs at a time, whatever the number of open documents; closing a
 // document's window drops its analyses (dropDocument), the running one included, so the queue
-// goes on with the next document's. Nothing throws except std::system_error from a mutex that cannot be locked.
+// goes on with the next document's. Nothing throws except std::system_error from a mutex that
+// cannot be locked.
 //
 // Ownership. Created without a parent by BackGroundTask; deletes itself (deleteLater) once its
 // thread has finished.
@@ -104,8 +105,8 @@ protected:
 
 private:
     // stamp: the document's file the digest naming the result was taken of.
-    QString resultPath(const FileOperationTask& task, const QString& folder,
-                       const QString& suffix, FileStamp* stamp) const;
+    QString resultPath(const FileOperationTask& task, const QString& folder, const QString& suffix,
+                       FileStamp* stamp) const;
     // Runs runnel with the four arguments and waits. A run that did not end by itself with
     // status 0 (stopped, killed, out of memory, past runLimitMs, a full or read-only folder), or
     // that read another file than the one stamped, leaves no result file: what it may have left

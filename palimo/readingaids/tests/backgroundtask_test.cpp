@@ -200,8 +200,8 @@ TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
     const struct {
         const char* end;
         bool kept;
-        QString failure;        // empty: none told
-        bool bounded = false;   // the run may last a second
+        QString failure;      // empty: none told
+        bool bounded = false; // the run may last a second
     } cases[] = {{"exit 255", false, QString()},
                  {"kill -9 $$", false, QString()},
                  {"exit 1", false, outOfMemory},
