@@ -8,17 +8,20 @@
 // made, a mode-3 document that opens but whose text lines cannot be made, and whenever the
 // result file could not be saved whole: 0 means the result file stands complete (or, by design,
 // that there is none: a scanned or unopenable document in mode 2). A run that runs out of memory
-// anywhere (a failed allocation, whoever caught it: runnel, a library, or the engine, which goes
-// on without what it could not make) ends 1 and says so on its standard error.
+// anywhere (a failed allocation, whoever caught it: runnel, a library, the XML kit, or the engine,
+// which goes on without what it could not make) ends 1, says so on its standard error and
+// leaves no result file: what a starved run wrote may lack what it could not make.
 #include "allocatortuning.h"
 #include "commandline.h"
 #include "docora.h"
+#include "markup.h"
 #include "modes.h"
 #include "runcontext.h"
 
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,11 +34,27 @@ void noteOutOfMemory() {
     throw std::bad_alloc();
 }
 
+// What stands at path (not followed), so that the run removes only a result file it wrote itself.
+struct stat standing(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+bool wroteOver(const struct stat& before, const struct stat& now) {
+    return S_ISREG(now.st_mode) &&
+           (before.st_mode == 0 || before.st_ino != now.st_ino || before.st_dev != now.st_dev ||
+            before.st_mtim.tv_sec != now.st_mtim.tv_sec ||
+            before.st_mtim.tv_nsec != now.st_mtim.tv_nsec || before.st_size != now.st_size);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::set_new_handler(noteOutOfMemory);
     processtuning::keepPageMemoryBetweenPages(processtuning::kDocumentBufferBytes);
+    processtuning::shareThreadArenas(processtuning::kOneArena);
     if (!runnel::checkArgumentCount(argc, stderr))
         return -1;
     // palimo only sends 1, 2 and 3; anything that is no number at all ends the run before the
@@ -49,14 +68,17 @@ int main(int argc, char** argv) {
     context.resultPath = runnel::decodePathArgument(argv[2]);
     context.mode = *mode;
     context.toUnicodeDir = runnel::toUnicodeArgument(argv[4]);
+    const struct stat before = standing(context.resultPath);
     int code = -1;
     try {
         code = runnel::runAnalysis(context);
     } catch (const std::bad_alloc&) {
         g_outOfMemory = true;
     }
-    if (g_outOfMemory || docora_367(1) > 0) {
+    if (g_outOfMemory || docora_367(1) > 0 || CMarkup::MemoryFailures() > 0) {
         std::fputs("runnel: out of memory\n", stderr);
+        if (wroteOver(before, standing(context.resultPath)))
+            std::remove(context.resultPath.c_str());
         return 1;
     }
     return code;

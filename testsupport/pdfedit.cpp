@@ -213,6 +213,29 @@ std::string streamObject(const std::string& body) {
     return "<< /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
 }
 
+std::string twoFacesPdf(const std::string& fontPath) {
+    std::ifstream in(fontPath, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (font.empty())
+        throw std::runtime_error("cannot read " + fontPath);
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources "
+                             "<< /Font << /F1 7 0 R /F2 8 0 R >> >> /Contents ";
+    return pdfOfObjects({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page + "5 0 R >>",
+        page + "6 0 R >>",
+        streamObject("BT /F1 12 Tf 72 760 Td (A page of text in one face) Tj ET"),
+        streamObject("BT /F2 12 Tf 72 760 Td (A page set in another face) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Other /Encoding /WinAnsiEncoding "
+        "/FontDescriptor 9 0 R >>",
+        "<< /Type /FontDescriptor /FontName /Other /Flags 32 /FontBBox [0 -300 1000 1000] "
+        "/ItalicAngle 0 /Ascent 960 /Descent -300 /StemV 80 /FontFile2 10 0 R >>",
+        streamObject(font),
+    });
+}
+
 namespace {
 
 void putBigEndian(std::string& out, uint64_t value, int bytes) {

@@ -42,6 +42,12 @@ std::string pdfOfObjects(const std::vector<std::string>& objects);
 // A stream object holding body.
 std::string streamObject(const std::string& body);
 
+// Two pages of one line of text each: "A page of text in one face" in Helvetica, then "A page
+// set in another face" in a simple TrueType font whose file (fontPath, embedded whole) MuPDF
+// finds the glyphs of by their names, through FreeType. Throws std::runtime_error when fontPath
+// cannot be read.
+std::string twoFacesPdf(const std::string& fontPath);
+
 // A page of text over one uncompressed Indexed picture claiming width x height pixels, of which
 // its data holds eight: MuPDF decodes such a picture whole unless the reader takes it a strip
 // at a time.

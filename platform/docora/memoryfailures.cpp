@@ -1,7 +1,10 @@
 #include "memoryfailures.h"
 
+#include "mucontext.h"
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace docora {
 namespace {
@@ -12,8 +15,15 @@ std::atomic<long> g_failures{0};
 
 // The size from which MuPDF's allocations fail; 0: none fails.
 std::atomic<size_t> g_failFrom{0};
+// Only those made under the font lock (FreeType's) fail.
+std::atomic<bool> g_failInFontsOnly{false};
 
-size_t failFrom() { return g_failFrom.load(std::memory_order_relaxed); }
+bool fails(size_t size)
+{
+    const size_t limit = g_failFrom.load(std::memory_order_relaxed);
+    return limit != 0 && size >= limit &&
+           (!g_failInFontsOnly.load(std::memory_order_relaxed) || holdsFontLock());
+}
 
 void* noted(void* p)
 {
@@ -26,14 +36,12 @@ void* noted(void* p)
 
 void* countedMalloc(void*, size_t size)
 {
-    const size_t limit = failFrom();
-    return noted(limit != 0 && size >= limit ? nullptr : std::malloc(size));
+    return noted(fails(size) ? nullptr : std::malloc(size));
 }
 
 void* countedRealloc(void*, void* old, size_t size)
 {
-    const size_t limit = failFrom();
-    return noted(limit != 0 && size >= limit ? nullptr : std::realloc(old, size));
+    return noted(fails(size) ? nullptr : std::realloc(old, size));
 }
 
 void countedFree(void*, void* p) { std::free(p); }
@@ -44,6 +52,8 @@ void readFailingAllocations()
 {
     const char* text = std::getenv("DOCORA_FAIL_ALLOCATIONS_FROM");
     g_failFrom = text != nullptr ? size_t(std::strtoull(text, nullptr, 10)) : size_t(0);
+    const char* where = std::getenv("DOCORA_FAIL_ALLOCATIONS_IN");
+    g_failInFontsOnly = where != nullptr && std::strcmp(where, "fonts") == 0;
 }
 
 fz_alloc_context* countingAllocator()

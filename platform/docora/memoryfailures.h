@@ -20,7 +20,8 @@ fz_alloc_context* countingAllocator();
 
 // Reads DOCORA_FAIL_ALLOCATIONS_FROM (on every engine start, entry 204): while it holds a number
 // of bytes, every MuPDF allocation of at least that many fails, a test's way to run out of
-// memory at a known place.
+// memory at a known place. With DOCORA_FAIL_ALLOCATIONS_IN=fonts only the font machine's
+// (FreeType's, made under the engine's font lock) fail.
 void readFailingAllocations();
 
 // From MuPDF's error callback: an error thrown right after the thread's allocation failed is a

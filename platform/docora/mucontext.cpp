@@ -50,8 +50,23 @@ private:
 
 EngineLock g_locks[FZ_LOCK_MAX];
 
-void lockFn(void*, int lock) { g_locks[lock].lock(); }
-void unlockFn(void*, int lock) { g_locks[lock].unlock(); }
+// How often the calling thread has taken each lock and not yet given it back. MuPDF may take a
+// lock its own thread holds: a FreeType allocation (under the font lock) that fails makes the
+// scavenging allocator evict the store, and a font evicted there is dropped, which takes the font
+// lock again. A plain lock waited for itself there for ever; a nested take by the holder only
+// counts, as MuPDF allows its locks to be recursive.
+thread_local int t_held[FZ_LOCK_MAX] = {};
+
+void lockFn(void*, int lock)
+{
+    if (t_held[lock]++ == 0)
+        g_locks[lock].lock();
+}
+void unlockFn(void*, int lock)
+{
+    if (--t_held[lock] == 0)
+        g_locks[lock].unlock();
+}
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -89,6 +104,8 @@ struct ThreadContext {
 };
 
 } // namespace
+
+bool holdsFontLock() { return t_held[FZ_LOCK_FREETYPE] > 0; }
 
 fz_context* mu()
 {

@@ -23,6 +23,9 @@ struct MuError : std::runtime_error {
 // The calling thread's context (a clone of the base context, created on first use).
 fz_context* mu();
 
+// Whether the calling thread holds the engine's font lock: what it allocates then is FreeType's.
+bool holdsFontLock();
+
 // Drops MuPDF's resource store (fonts, images, glyphs); used by shut-down and 126.
 void muEmptyStore();
 

@@ -1,6 +1,7 @@
 #include "markup.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "markupfile.h"
 #include "markuptext.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,20 @@ struct CMarkup::Impl {
 };
 
 namespace {
+
+std::atomic<long> g_memoryFailures{0};
+
+void* countedAllocate(size_t size) {
+    void* p = std::malloc(size);
+    if (p == nullptr)
+        g_memoryFailures.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+
+// Before any document exists: pugixml's own functions are the C library's as well, so a block
+// is freed alike whichever set allocated it.
+const bool g_countedAllocations =
+    (pugi::set_memory_management_functions(countedAllocate, std::free), true);
 
 using markuptext::allowedControl;
 using markuptext::allowedSequence;
@@ -400,6 +416,10 @@ bool CMarkup::Save(const std::string& path) const {
 bool CMarkup::IsWellFormed() const { return bool(d->doc.document_element()); }
 
 std::string CMarkup::GetError() const { return d->error; }
+
+long CMarkup::MemoryFailures() {
+    return g_memoryFailures.load(std::memory_order_relaxed);
+}
 
 void CMarkup::ResetPos() { d->reset(); }
 

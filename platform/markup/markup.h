@@ -80,6 +80,10 @@ public:
     bool Save(const std::string& path) const;
     bool IsWellFormed() const; // true when the document has at least one element
     std::string GetError() const;
+    // How many of the XML kit's allocations failed in this process so far. Such a failure fails
+    // the parse or the change that needed the memory as bad input would (a parse reports "out of
+    // memory"); a program that must tell a run short of memory from one on bad input asks here.
+    static long MemoryFailures();
 
     // --- position ---
     void ResetPos();      // top level, no main or child position

@@ -44,10 +44,15 @@ inline void giveBackFreePages() {
 // processor), and each keeps what it once held: the reader's threads left a 5 MiB arena
 // resident after the start. The other threads share one arena here.
 constexpr int kThreadArenas = 2; // the main thread's and one for all the others
+// For a program that must keep going near its address-space limit (runnel under a cap): a new
+// arena reserves 64 MiB of address space at once, and a thread whose arena cannot be made gets
+// none at all, every one of its allocations then mapped and unmapped alone, a page's reading
+// crawling for minutes. All threads share the main arena there, which grows by what it needs.
+constexpr int kOneArena = 1;
 
-inline void shareThreadArenas() {
+inline void shareThreadArenas(int arenas = kThreadArenas) {
 #ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, kThreadArenas);
+    mallopt(M_ARENA_MAX, arenas);
 #endif
 }
 

@@ -286,30 +286,57 @@ TEST(RunnelBadInput, APictureThatCannotBeDecodedLeavesItsPageWhole) {
 // The engine running out of memory on a page (here as it reads a picture of 1.44 MB, with every
 // engine allocation of a megabyte or more failing) went on without the picture: each mode ended
 // 0 with a result that passed for the document's. Such a run ends 1 and says why; the same page
-// with a small picture, under the same failing allocations, is read as usual.
+// with a small picture, under the same failing allocations, is read as usual. A starved run
+// leaves no result file.
+// A font allocation (FreeType's) that failed on the second page made the engine evict the first
+// page's font to make room, and dropping it took the font lock the thread already held: the run
+// waited for itself for ever. It now ends with the document's text when that room was enough,
+// and 1, saying why, when no font can be read at all.
 TEST(RunnelBadInput, APageTheEngineRunsOutOfMemoryOnFailsTheRun) {
     Folder dir;
-    const QStringList failingAllocations{QStringLiteral("DOCORA_FAIL_ALLOCATIONS_FROM=1048576")};
     for (const int side : {64, 1200}) {
-        SCOPED_TRACE(side);
-        const QString document = dir.path(QStringLiteral("picture-%1.pdf").arg(side));
-        {
-            const std::string pdf = testsupport::wholeGreyPicturePdf(side);
-            QFile out(document);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(pdf.data(), qint64(pdf.size()));
-        }
-        const bool starved = side * side >= (1 << 20);
+        const std::string pdf = testsupport::wholeGreyPicturePdf(side);
+        QFile out(dir.path(QStringLiteral("picture-%1.pdf").arg(side)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pdf.data(), qint64(pdf.size()));
+    }
+    {
+        const std::string pdf =
+            testsupport::twoFacesPdf(testsupport::PdfFixture::chineseFontPath());
+        QFile out(dir.path("faces.pdf"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pdf.data(), qint64(pdf.size()));
+    }
+    const QString fontsOnly = QStringLiteral("DOCORA_FAIL_ALLOCATIONS_IN=fonts");
+    const struct {
+        const char* document;
+        const char* failFrom;
+        bool inFonts;
+        bool starved;
+        const char* text; // what mode 1 reads when the run is not starved
+    } cases[] = {{"picture-64", "1048576", false, false, "A page of text above a picture"},
+                 {"picture-1200", "1048576", false, true, ""},
+                 {"faces", "65536", true, false, "A page set in another face"},
+                 {"faces", "1", true, true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.document << " from " << c.failFrom << (c.inFonts ? " in fonts" : ""));
+        QStringList failing{QStringLiteral("DOCORA_FAIL_ALLOCATIONS_FROM=") + c.failFrom};
+        if (c.inFonts)
+            failing << fontsOnly;
+        const QString document = dir.path(QString(c.document) + ".pdf");
         for (const QString mode : {"1", "2", "3"}) {
             SCOPED_TRACE(mode.toStdString());
             const QString result =
-                dir.path(QStringLiteral("picture-%1-%2.xml").arg(side).arg(mode));
-            const RunResult r = runLimited(document, result, mode, size_t(1) << 30,
-                                           kRunSecondsLimit, failingAllocations);
-            EXPECT_EQ(r.status, starved ? 1 : 0) << r.err.toStdString();
-            EXPECT_EQ(r.err.contains("runnel: out of memory"), starved) << r.err.toStdString();
-            if (mode == "1" && !starved)
-                EXPECT_NE(readFile(result).indexOf("A page of text above a picture"), -1);
+                dir.path(QStringLiteral("%1-%2-%3.xml").arg(c.document, c.failFrom, mode));
+            const RunResult r =
+                runLimited(document, result, mode, size_t(1) << 30, kRunSecondsLimit, failing);
+            EXPECT_EQ(r.status, c.starved ? 1 : 0) << r.err.toStdString();
+            EXPECT_EQ(r.err.contains("runnel: out of memory"), c.starved) << r.err.toStdString();
+            // A starved run's list of pictures once stood complete beside its status 1.
+            EXPECT_EQ(QFileInfo::exists(result), !c.starved);
+            if (mode == "1" && !c.starved)
+                EXPECT_NE(readFile(result).indexOf(c.text), -1);
         }
     }
 }

@@ -23,31 +23,13 @@
 
 namespace digeststore {
 
-// What a digest was taken of: a file changed or replaced at the path since is another file.
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const Identity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-Identity identityOf(const struct stat& info) {
-    return Identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-}
-
 using Done = std::function<void(const DocumentDigest&)>;
 
 struct Entry {
     bool known = false;    // digest and identity hold
     bool running = false;  // a thread reads the file
     int held = -1;         // the opener's descriptor, until the read starts
-    Identity identity;
+    FileStamp identity;    // what the digest was taken of
     DocumentDigest digest;
     std::vector<std::pair<QPointer<QObject>, Done>> waiters; // GUI thread's
 };
@@ -82,11 +64,10 @@ QObject* guiHub() {
 
 // One pass over the file: the whole digest, the sample of its first and last bytes and its
 // head, so that a slow file is read once.
-bool readDigest(int fd, DocumentDigest* digest, Identity* identity) {
+bool readDigest(int fd, DocumentDigest* digest, FileStamp* identity) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !fileStampOf(fd, identity))
         return false;
-    *identity = identityOf(info);
     QCryptographicHash whole(QCryptographicHash::Md5);
     QByteArray first;
     QByteArray last; // the last kDocumentSampleBytes read so far
@@ -130,7 +111,7 @@ void deliver(const QString& path, const DocumentDigest& digest) {
 DocumentDigest readAndKeep(const QString& path, int fd) {
     ++g_taken;
     DocumentDigest digest;
-    Identity identity;
+    FileStamp identity;
     const bool read = fd >= 0 && readDigest(fd, &digest, &identity);
     if (fd >= 0)
         ::close(fd);
@@ -173,9 +154,8 @@ void holdDocumentDigest(const QString& path, int fd) {
     guiHub();
     std::lock_guard<std::mutex> lock(entriesMutex());
     Entry& entry = entries()[path];
-    struct stat info {};
-    const bool same =
-        entry.known && ::fstat(fd, &info) == 0 && identityOf(info) == entry.identity;
+    FileStamp stamp;
+    const bool same = entry.known && fileStampOf(fd, &stamp) && stamp == entry.identity;
     if (entry.running || entry.held >= 0 || same) {
         ::close(fd);
         return;
@@ -222,7 +202,7 @@ void needDocumentDigest(QObject* context, const QString& path,
 }
 
 bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitForRead) {
-    Identity identity;
+    FileStamp identity;
     DocumentDigest known;
     {
         std::unique_lock<std::mutex> lock(entriesMutex());
@@ -242,8 +222,8 @@ bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitF
         known = found->second.digest;
     }
     // A file changed or put in the path's place since is another file.
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(identityOf(info) == identity))
+    FileStamp now;
+    if (!fileStampOf(path, &now) || now != identity)
         return false;
     if (digest)
         *digest = known;

@@ -50,7 +50,34 @@ DigestCache& digestCache() {
     static DigestCache cache;
     return cache;
 }
+
+FileStamp stampOf(const struct stat& info) {
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec), long(info.st_mtim.tv_nsec)};
+}
 } // namespace
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds &&
+           modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+bool fileStampOf(int fd, FileStamp* stamp) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return false;
+    *stamp = stampOf(info);
+    return true;
+}
+
+bool fileStampOf(const QString& path, FileStamp* stamp) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *stamp = stampOf(info);
+    return true;
+}
 
 bool readFdAt(int fd, qint64 offset, qint64 size, QByteArray& bytes) {
     bytes.resize(int(size));
@@ -184,6 +211,24 @@ QString getFileMd5(const QString& path) {
         return QString();
     keepMd5(path, digest);
     return digest;
+}
+
+bool currentFileMd5(const QString& path, QString* digest, FileStamp* stamp) {
+    FileStamp before;
+    if (!fileStampOf(path, &before))
+        return false;
+    QString taken;
+    if (!takenMd5(path, &taken, true)) {
+        if (!calcFileMd5(path, taken, -1))
+            return false;
+        keepMd5(path, taken);
+    }
+    FileStamp after;
+    if (!fileStampOf(path, &after) || after != before)
+        return false;
+    *digest = taken;
+    *stamp = before;
+    return true;
 }
 
 QString getFileID(const QString& path) {

@@ -12,6 +12,23 @@
 
 class QObject;
 
+// What tells one file from another at a path: device, inode, size and modification time. A
+// file changed, or another put in the path's place, has another stamp.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+// The stamp of the file open on fd, or of path's file (links followed); false when it cannot
+// be had.
+bool fileStampOf(int fd, FileStamp* stamp);
+bool fileStampOf(const QString& path, FileStamp* stamp);
+
 // Opens path for reading without waiting for a writer and keeps the descriptor only when it is
 // a regular file: a FIFO or a device put in a document's place would hold a blocking open, or
 // the reads after it, until something writes. The descriptor (blocking, close-on-exec) is the
@@ -40,6 +57,12 @@ bool calcFileMd5(const QString& path, QString& digest, int sampleBytes);
 // last (path, digest) pair is cached by exact path text and never expires: a file changed under
 // the same path keeps its old digest until another path is asked for.
 QString getFileMd5(const QString& path);
+
+// The whole digest of the file at path as it stands now, and that file's stamp: from the
+// document's digests when they were taken of that very file, else read afresh, never from
+// getFileMd5's cache, which may hold an earlier file's. False when the file cannot be read or
+// changed while its digest was had.
+bool currentFileMd5(const QString& path, QString* digest, FileStamp* stamp);
 
 // getFileMd5's answer when it needs no read and no wait: from the document's digests or the
 // cache; false while a read of the digests is under way or when the file would have to be read.

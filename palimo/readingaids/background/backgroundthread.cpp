@@ -10,16 +10,21 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <docora.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the default
+// Far above what runnel needs for any document within its page limit on a slow machine.
+constexpr int kDefaultRunLimitMs = 10 * 60 * 1000;
+std::atomic<int> g_runLimitMs{kDefaultRunLimitMs};
 
 QString base64Utf8(const QString& text) {
     return QString::fromLatin1(text.toUtf8().toBase64());
@@ -50,6 +55,14 @@ QString BackGroundThread::runnelProgram() {
 void BackGroundThread::setRunnelProgram(const QString& program) {
     std::lock_guard<std::mutex> lock(g_programMutex);
     g_program = program;
+}
+
+int BackGroundThread::runLimitMs() {
+    return g_runLimitMs.load();
+}
+
+void BackGroundThread::setRunLimitMs(int ms) {
+    g_runLimitMs = ms > 0 ? ms : kDefaultRunLimitMs;
 }
 
 void BackGroundThread::joinbackGroundQueue(QString fileName, int operation, int pageCount) {
@@ -130,49 +143,56 @@ void BackGroundThread::run() {
 // The result file of task in folder; empty when the task sends nothing: after stop, or for a
 // document that cannot be read. Such a document has no digest, its results would be named
 // "_datas.xml" and ".xml", and one unreadable document's cached result would be served for the
-// next.
+// next. The digest is the file's as it stands now: getFileMd5's cache may hold the one of a file
+// since replaced, whose name another file's analysis must not take.
 QString BackGroundThread::resultPath(const FileOperationTask& task, const QString& folder,
-                                     const QString& suffix) const {
+                                     const QString& suffix, FileStamp* stamp) const {
     if (m_stop.load())
         return QString();
-    const QString id = getFileMd5(task.path);
-    return id.isEmpty() ? QString() : folder + QLatin1Char('/') + id + suffix;
+    QString id;
+    if (!currentFileMd5(task.path, &id, stamp) || id.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + id + suffix;
 }
 
 void BackGroundThread::onChildProcessOfCommonDatas(FileOperationTask task) {
-    const QString result = resultPath(task, m_commonFolder, QStringLiteral("_datas.xml"));
+    FileStamp stamp;
+    const QString result = resultPath(task, m_commonFolder, QStringLiteral("_datas.xml"), &stamp);
     if (result.isEmpty())
         return;
     if (!QFileInfo::exists(result) &&
-        !runAnalysis(task.path, result, QStringLiteral("1"), getToUnicodeDir(task.path)))
+        !runAnalysis(task.path, stamp, result, QStringLiteral("1"), getToUnicodeDir(task.path)))
         return;
     emit SigCommonDatasFinished(m_commonFolder, result, task.path);
 }
 
 void BackGroundThread::onChildProcessOfImages(FileOperationTask task) {
-    const QString result = resultPath(task, m_commonFolder, QStringLiteral(".xml"));
+    FileStamp stamp;
+    const QString result = resultPath(task, m_commonFolder, QStringLiteral(".xml"), &stamp);
     if (result.isEmpty())
         return;
     // The engine cannot save the images of an OFD document.
     const bool skip = QFileInfo(task.path).suffix() == QLatin1String("ofd");
     if (!skip && !QFileInfo::exists(result) &&
-        !runAnalysis(task.path, result, QStringLiteral("2"), QString()))
+        !runAnalysis(task.path, stamp, result, QStringLiteral("2"), QString()))
         return;
     emit SigCreateImageFinished(m_commonFolder, result, task.path);
 }
 
 void BackGroundThread::onChildProcessOfAuxReading(FileOperationTask task) {
-    const QString result = resultPath(task, m_auxReadingFolder, QStringLiteral(".xml"));
+    FileStamp stamp;
+    const QString result = resultPath(task, m_auxReadingFolder, QStringLiteral(".xml"), &stamp);
     if (result.isEmpty())
         return;
     if (!QFileInfo::exists(result) &&
-        !runAnalysis(task.path, result, QStringLiteral("3"), QString()))
+        !runAnalysis(task.path, stamp, result, QStringLiteral("3"), QString()))
         return;
     emit SigCreateAuxReadFinished(m_auxReadingFolder, result, task.path);
 }
 
-bool BackGroundThread::runAnalysis(const QString& document, const QString& result,
-                                   const QString& mode, const QString& repairFolder) {
+bool BackGroundThread::runAnalysis(const QString& document, const FileStamp& stamp,
+                                   const QString& result, const QString& mode,
+                                   const QString& repairFolder) {
     if (m_dropRunning.load())
         return false;
     QProcess process;
@@ -181,41 +201,58 @@ bool BackGroundThread::runAnalysis(const QString& document, const QString& resul
                {base64Utf8(QFileInfo(document).absoluteFilePath()),
                 base64Utf8(QFileInfo(result).absoluteFilePath()), mode, repairFolder});
     m_childPid = process.processId();
-    const bool ended = waitForChild(process, 50);
+    const ChildEnd end = waitForChild(process, 50, runLimitMs());
+    const bool ended = end == ChildEnd::Ended;
     // Each poll of the wait that times out leaves error() at Timedout, even for a run that then
     // ends well: the run is judged by whether it started and how it ended.
     const bool started = process.error() != QProcess::FailedToStart;
-    const bool succeeded = ended && started && process.exitStatus() == QProcess::NormalExit &&
-                           process.exitCode() == 0;
+    const bool endedNormally = ended && started && process.exitStatus() == QProcess::NormalExit;
+    const bool succeeded = endedNormally && process.exitCode() == 0;
     if (!ended || !started || process.exitStatus() == QProcess::CrashExit)
         qWarning().noquote() << "Child Process Error: " << process.errorString();
     else if (!succeeded)
         qWarning().noquote() << "process.exitCode : " << process.exitCode();
     m_childPid = -1;
+    // runnel reads the document by its path, several times over: a file put in its place
+    // meanwhile was read, not the one the result is named after.
+    FileStamp now;
+    const bool sameFile = fileStampOf(document, &now) && now == stamp;
     // A stub (common data without paragraphs, empty sections) must not pass for the analysis.
-    if (!succeeded && QFile::remove(result))
+    if ((!succeeded || !sameFile) && QFile::remove(result))
         qWarning().noquote() << "result of a failed analysis dropped:" << result;
     if (m_dropRunning.load())
         return false;
-    if (ended && started && process.exitStatus() == QProcess::NormalExit &&
-        process.exitCode() == kOutOfMemoryStatus)
-        emit SigAnalysisFailed(QFileInfo(result).absolutePath(), outOfMemoryText(), document);
+    QString failure;
+    if (end == ChildEnd::TimedOut)
+        failure = tookTooLongText();
+    else if (endedNormally && process.exitCode() == kOutOfMemoryStatus)
+        failure = outOfMemoryText();
+    else if (succeeded && !sameFile)
+        failure = changedFileText();
+    if (!failure.isEmpty())
+        emit SigAnalysisFailed(QFileInfo(result).absolutePath(), failure, document);
     return true;
 }
 
-bool BackGroundThread::waitForChild(QProcess& process, int pollMs) {
+BackGroundThread::ChildEnd BackGroundThread::waitForChild(QProcess& process, int pollMs,
+                                                          int limitMs) {
+    QElapsedTimer running;
+    running.start();
+    ChildEnd end = ChildEnd::Ended;
     while (process.state() != QProcess::NotRunning) {
-        if (interrupted()) {
+        if (interrupted() || running.hasExpired(limitMs)) {
+            end = interrupted() ? ChildEnd::Interrupted : ChildEnd::TimedOut;
+            if (end == ChildEnd::TimedOut)
+                qWarning().noquote() << "analysis ended after" << limitMs << "ms";
             process.kill();
             process.waitForFinished(5000);
-            m_childPid = -1;
-            return false;
+            break;
         }
         if (process.waitForFinished(pollMs))
             break;
     }
     m_childPid = -1;
-    return process.state() == QProcess::NotRunning;
+    return end;
 }
 
 void BackGroundThread::purgeFolder(const QString& folder, int days) {

@@ -5,8 +5,11 @@
 // Cache folders: <GenericData>/Vosk/ZekFileTemp holds the results of modes 1 and 2
 // ("<md5>_datas.xml", "<md5>.xml"), <GenericData>/Vosk/Assistinfo those of mode 3
 // ("<md5>.xml"); md5 is the lower-case MD5 of the document's content. A result that exists is
-// used as it is; a result stays only from a run that succeeded, and only the 15-day purge,
-// clearAllCache and a garbled-text repair remove one after that.
+// used as it is; a result stays only from a run that succeeded on the very file the document's
+// digest was taken of (the same stamp, fileidentity.h, before and after the run: a file renamed
+// over the document meanwhile was what runnel read), and only the 15-day purge, clearAllCache
+// and a garbled-text repair remove one after that. A run is ended once it has taken
+// runLimitMs: one that never ends stops no other document's analysis.
 //
 // Threads. The object lives in the thread that created it (the GUI thread): its slots
 // (joinbackGroundQueue, onFixGarbledCodeSuccessed, clearAllCache, stop) run there. run and the
@@ -15,12 +18,14 @@
 // atomic. A running runnel is killed within about 50 ms of stop; the handler still sends its
 // finished signal. One runnel runs at a time, whatever the number of open documents; closing a
 // document's window drops its analyses (dropDocument), the running one included, so the queue
-// goes on with the next document's. Nothing throws except std::system_error from a mutex that cannot be locked.
+// goes on with the next document's. Nothing throws except std::system_error from a mutex that
+// cannot be locked.
 //
 // Ownership. Created without a parent by BackGroundTask; deletes itself (deleteLater) once its
 // thread has finished.
 #pragma once
 
+#include "foundation/files/fileidentity.h"
 #include "readingaids/background/fileoperationtask.h"
 
 #include <QString>
@@ -48,6 +53,10 @@ public:
     // another (process-wide; an empty text restores the default).
     static QString runnelProgram();
     static void setRunnelProgram(const QString& program);
+    // How long one run may take before it is ended and its document's analysis fails (a few
+    // minutes; process-wide, a test sets less; 0 restores the default).
+    static int runLimitMs();
+    static void setRunLimitMs(int ms);
 
     // Ends the loop after the current task: sets the stop flag, queues type 5 and wakes the
     // loop. Any thread. Does not wait.
@@ -64,14 +73,19 @@ public:
 
     // What the reader says of a document whose analysis ran out of memory.
     static QString outOfMemoryText() { return QStringLiteral("内存不足，文档分析失败"); }
+    // ... of one whose run took longer than runLimitMs.
+    static QString tookTooLongText() { return QStringLiteral("分析时间过长，文档分析失败"); }
+    // ... of one whose file changed while it was analysed: nothing of that run is kept.
+    static QString changedFileText() { return QStringLiteral("文档在分析时已被更改，未作分析"); }
 
 signals:
     void SigCommonDatasFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateImageFinished(QString dirPath, QString xmlPath, QString fileName);
     void SigCreateAuxReadFinished(QString dirPath, QString xmlPath, QString fileName);
-    // A run for fileName failed for lack of memory (runnel ended 1): reason is the text to show
-    // (outOfMemoryText). Sent before the run's finished signal, which announces no result; the
-    // queue goes on with the next task.
+    // A run for fileName failed for lack of memory (runnel ended 1), took too long, or read
+    // another file than the one shown: reason is the text to show (outOfMemoryText,
+    // tookTooLongText, changedFileText). Sent before the run's finished signal, which announces
+    // no result; the queue goes on with the next task.
     void SigAnalysisFailed(QString dirPath, QString reason, QString fileName);
 
 public slots:
@@ -90,18 +104,22 @@ protected:
     void run() override;
 
 private:
-    QString resultPath(const FileOperationTask& task, const QString& folder,
-                       const QString& suffix) const;
+    // stamp: the document's file the digest naming the result was taken of.
+    QString resultPath(const FileOperationTask& task, const QString& folder, const QString& suffix,
+                       FileStamp* stamp) const;
     // Runs runnel with the four arguments and waits. A run that did not end by itself with
-    // status 0 (stopped, killed, out of memory, a full or read-only folder) leaves no result
-    // file: what it may have left is removed, so it never stands as the document's analysis and
-    // the next opening of the document runs again; one out of memory is told (SigAnalysisFailed).
-    // False when the run was dropped with its document: nobody is left to tell.
-    bool runAnalysis(const QString& document, const QString& result, const QString& mode,
-                     const QString& repairFolder);
-    // Polls the child every pollMs until it ends; kills it and returns false once stop is set
-    // or the running task is dropped.
-    bool waitForChild(QProcess& process, int pollMs);
+    // status 0 (stopped, killed, out of memory, past runLimitMs, a full or read-only folder), or
+    // that read another file than the one stamped, leaves no result file: what it may have left
+    // is removed, so it never stands as the document's analysis and the next opening of the
+    // document runs again; out of memory, too long and another file are told
+    // (SigAnalysisFailed). False when the run was dropped with its document: nobody is left to
+    // tell.
+    bool runAnalysis(const QString& document, const FileStamp& stamp, const QString& result,
+                     const QString& mode, const QString& repairFolder);
+    enum class ChildEnd { Ended, Interrupted, TimedOut };
+    // Polls the child every pollMs until it ends; kills it once stop is set or the running task
+    // is dropped (Interrupted), or once it has run limitMs (TimedOut).
+    ChildEnd waitForChild(QProcess& process, int pollMs, int limitMs);
     bool interrupted() const { return m_stop.load() || m_dropRunning.load(); }
 
     QString m_commonFolder;

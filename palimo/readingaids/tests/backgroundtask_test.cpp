@@ -50,6 +50,7 @@ protected:
     void TearDown() override {
         stopTask();
         BackGroundThread::setRunnelProgram(QString());
+        BackGroundThread::setRunLimitMs(0);
     }
 
     // A runnel that records "mode|document|result|folder", runs the shell lines then (which may
@@ -186,25 +187,38 @@ TEST_F(BackgroundTaskTest, StartupPurgeTakesFifteenDayOldEntriesAndClearingTakes
 
 // A result stays only from a run that ended with 0: what a failed or killed run wrote (a stub of
 // a full disk) is dropped, announced as missing, and the next request runs again. A run out of
-// memory (status 1) is told as such, before its missing result.
+// memory (status 1) is told as such, before its missing result. So is a run that never ends: it
+// is ended once past its bound (here a second), and the queue goes on with the next request
+// instead of waiting for it until the reader ends. A run during which another file was renamed
+// over the document read that file: its result, named after the document's digest, is dropped
+// and nothing is said to be analysed.
 TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
     const QString path = document("stub.pdf");
-    const QString result = common + "/" + md5Of(path) + "_datas.xml";
+    const QString outOfMemory = QStringLiteral("内存不足，文档分析失败");
+    const QString tooLong = QStringLiteral("分析时间过长，文档分析失败");
+    const QString changed = QStringLiteral("文档在分析时已被更改，未作分析");
     const struct {
         const char* end;
         bool kept;
-        bool outOfMemory;
-    } cases[] = {{"exit 255", false, false},
-                 {"kill -9 $$", false, false},
-                 {"exit 1", false, true},
-                 {"exit 0", true, false},
-                 {"sleep 0.3; exit 0", true, false}}; // outlasts many polls of the wait
+        QString failure;      // empty: none told
+        bool bounded = false; // the run may last a second
+    } cases[] = {{"exit 255", false, QString()},
+                 {"kill -9 $$", false, QString()},
+                 {"exit 1", false, outOfMemory},
+                 {"d=\"$(echo $1 | base64 -d)\"; echo '%PDF-1.4 a longer other file' > \"$d.new\"; "
+                  "mv \"$d.new\" \"$d\"; exit 0",
+                  false, changed},
+                 {"exec sleep 100000", false, tooLong, true},
+                 {"exit 0", true, QString()},
+                 {"sleep 0.3; exit 0", true, QString()}}; // outlasts many polls of the wait
     startTask();
     int runs = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end);
+        const QString result = common + "/" + md5Of(path) + "_datas.xml";
         QFile::remove(result); // each case runs, whatever the one before it kept
         fakeRunnel(0, QStringLiteral("echo '<Extract/>' > \"$(echo $2 | base64 -d)\"\n") + c.end);
+        BackGroundThread::setRunLimitMs(c.bounded ? 1000 : 0);
         commonSpy->clear();
         failureSpy->clear();
         task->joinQueue(path, 1, 1);
@@ -212,10 +226,9 @@ TEST_F(BackgroundTaskTest, OnlyARunThatSucceededLeavesItsResult) {
         EXPECT_EQ(callLines().size(), ++runs);
         EXPECT_EQ(commonSpy->at(0).at(1).toString(), result);
         EXPECT_EQ(QFileInfo::exists(result), c.kept);
-        ASSERT_EQ(failureSpy->size(), c.outOfMemory ? 1 : 0);
-        if (c.outOfMemory) {
-            EXPECT_EQ(failureSpy->at(0).at(1).toString(),
-                      QStringLiteral("内存不足，文档分析失败"));
+        ASSERT_EQ(failureSpy->size(), c.failure.isEmpty() ? 0 : 1);
+        if (!c.failure.isEmpty()) {
+            EXPECT_EQ(failureSpy->at(0).at(1).toString(), c.failure);
             EXPECT_EQ(failureSpy->at(0).at(2).toString(), path);
         }
     }

@@ -1,4 +1,5 @@
 #include "markup.h"
+#include "resourcelimits.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,28 @@ TEST(Markup, WrittenTextIsAlwaysWellFormed) {
         piece.FindElem();
         EXPECT_EQ(piece.GetData(), c.written);
     }
+}
+
+// Counts the XML kit's failed allocations, then parses a text too large for the room left.
+[[noreturn]] void ParseWithoutRoom() {
+    const std::string text = "<a>" + std::string(size_t(64) << 20, 'x') + "</a>";
+    const long before = CMarkup::MemoryFailures();
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    testsupport::limitThisProcess(size_t(pages) * size_t(sysconf(_SC_PAGESIZE)) + (16u << 20), 0);
+    CMarkup doc;
+    const bool parsed = doc.SetDoc(text);
+    std::exit(!parsed && CMarkup::MemoryFailures() > before ? 0 : 1);
+}
+
+// A parse short of memory failed as bad input does and left no trace: runnel took a text-line
+// file it could not read for lack of room for a broken one and ended 255 without a word. The
+// failure is counted, for a program to tell the two apart.
+TEST(Markup, AParseShortOfMemoryIsCounted) {
+    if (!testsupport::addressSpaceLimitApplies())
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ParseWithoutRoom(), testing::ExitedWithCode(0), "");
 }
 
 TEST(CMarkupSalvage, KeepsWhatCameBeforeTheFault) {
