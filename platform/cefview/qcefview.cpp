@@ -244,6 +244,10 @@ void QCefView::handleEscapeLeft() {
     QCoreApplication::sendEvent(this, &press);
 }
 
+void QCefView::handlePageListening() {
+    m_loading = false;
+}
+
 bool QCefView::isBridgeOriginAllowed(const QUrl& url) const {
     return url.scheme() == QLatin1String("qrc");
 }

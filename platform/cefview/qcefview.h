@@ -24,8 +24,9 @@
 // Keys: a key the page leaves alone goes to the view as a key press, and on to the widgets
 // around it (a dialog takes Escape as its close); Qt WebEngine keeps Escape, so the bridge's own
 // half tells when the page left it (neither prevented nor stopped), for pages of any origin.
-// While a load runs there may be no document to hear it (a page slow to answer): Escape then goes
-// on from the view at once, as one the page left.
+// While a load runs there may be no document to hear it (a page slow to answer): until the new
+// document has connected its bridge (or the load has ended), Escape goes on from the view at
+// once, as one the page left. A page that connects before its load ends hears it itself.
 //
 // Loads: loadStart, then loadEnd with status 200 on success, or loadError alone on failure (a
 // missing built-in resource, a network error, an HTTP error answer). A navigation that ends
@@ -190,6 +191,8 @@ private:
                           const QUrl& sender);
     // The page left an Escape the user pressed in it (see Keys above).
     void handleEscapeLeft();
+    // The page's document connected its bridge: it hears Escape itself.
+    void handlePageListening();
     void handleNewWindow(const QString& url, WindowOpenDisposition disposition);
     void handleExternalScheme(const QString& url);
     void handleLeavingLink(const QString& url);
@@ -211,5 +214,6 @@ private:
     QUrl m_waitingUrl;
     QUrl m_homeOrigin;
     double m_loadProgress = 0.0;
-    bool m_loading = false; // between the load's start and its end
+    // From a load's start until its end or its document's bridge connecting: no page hears Escape.
+    bool m_loading = false;
 };

@@ -14,3 +14,7 @@ void CefBridge::invokeMethod(const QString& method, const QVariantList& argument
 void CefBridge::escapeLeft() {
     m_view->handleEscapeLeft();
 }
+
+void CefBridge::listening() {
+    m_view->handlePageListening();
+}

@@ -17,6 +17,8 @@ public:
                                   const QString& sender);
     // The user pressed Escape in the page and the page left it alone.
     Q_INVOKABLE void escapeLeft();
+    // The page's document has connected its bridge: it hears Escape from now on.
+    Q_INVOKABLE void listening();
 
 private:
     QCefView* m_view;

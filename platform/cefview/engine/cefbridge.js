@@ -40,6 +40,8 @@
     });
     new QWebChannel(qt.webChannelTransport, function (channel) {
         remote = channel.objects[name];
+        // From now on this document hears Escape and says when it leaves it.
+        remote.listening();
         for (var i = 0; i < waiting.length; ++i)
             remote.invokeMethod(waiting[i][0], waiting[i][1], waiting[i][2]);
         waiting = [];

@@ -54,16 +54,18 @@ const QMap<QString, QByteArray>& testPages() {
          "function onEcho(v) { document.title = seen + ':answered'; }"
          "CallBridge.invokeMethod('echo', 'hi', 3, {k: 'v'}, 'onEcho');"
          "</script></body></html>"},
-        // Keeps the first Escape the user presses; one a script makes up comes before.
+        // Keeps the first Escape the user presses; one a script makes up comes before. Ready once
+        // its bridge has answered: from then on the page hears Escape itself.
         {"qrc:/t/escape.html",
          "<html><head><title>start</title></head><body><input id='i' autofocus><script>"
          "var kept = false;"
          "window.addEventListener('keydown', function (e) {"
          "  if (e.key === 'Escape' && e.isTrusted && !kept) {"
          "    kept = true; e.preventDefault(); document.title = 'kept'; } });"
+         "function onReady() { document.title = 'ready'; }"
          "window.addEventListener('load', function () {"
          "  document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true}));"
-         "  document.title = 'ready'; });"
+         "  CallBridge.invokeMethod('echo', 'onReady'); });"
          "</script></body></html>"},
         {"qrc:/t/green.html",
          "<html><head><style>html, body { background: #00ff00; margin: 0; }</style></head>"
@@ -212,6 +214,8 @@ TEST_F(QCefViewTest, EscapeThePageLeavesReachesTheDialogAroundIt) {
     dialog.resize(400, 300);
     int rejected = 0;
     QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejected; });
+    QVariantList calls;
+    answerEcho(*view, &calls);
     dialog.show();
     view->navigateToUrl("qrc:/t/escape.html");
     ASSERT_TRUE(waitFor([&] { return view->title() == "ready"; })) << view->title().toStdString();
