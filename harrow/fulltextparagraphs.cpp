@@ -306,13 +306,14 @@ struct Builder {
     std::vector<double> justifiedRights; // the page's (PageMargins)
     int written = 0;                     // paragraphs written so far
     bool sawText = false;                // a text line was read, dropped or not
-    int state = 0;          // 0 no paragraph, 1 one line, 2 and more
-    bool continued = false; // the connectPara flag of the next paragraph written
+    int state = 0;                       // 0 no paragraph, 1 one line, 2 and more
+    bool continued = false;              // the connectPara flag of the next paragraph written
     ItemRect prev;
     double bodySize = 0; // the document's body font size
     double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
     bool prevLarger = false; // it is set larger than the body (setLarger)
+    bool cutBefore = false;  // the line taken starts a paragraph where it would join one
     double lineGap = 0;
     std::u16string text;
     ItemRect rect;
@@ -332,6 +333,13 @@ struct Builder {
         rect = r;
     }
     void append(const std::u16string& line, const ItemRect& r) {
+        if (cutBefore) {
+            write();
+            open(line, r);
+            continued = false;
+            cutBefore = false;
+            return;
+        }
         appendLine(text, line);
         extendRect(rect, r);
     }
@@ -416,6 +424,67 @@ bool Builder::changesType(const Item& type, bool larger) const {
     return std::fabs(size - prevSize) > kSameSize || (prevLarger && type.fontName != prevFont);
 }
 
+// The previous line was broken for want of room: its end comes so near the right edge of its
+// column (the nearest right edge at or after it that the page's lines share; without one there
+// is no telling) that the line's first word, at the line's own width a character, would not have
+// fitted after it. A heading, an index's or a ragged list's entry ends well short of it.
+bool brokenForRoom(const std::u16string& line, const ItemRect& r, const ItemRect& prev,
+                   const std::vector<double>& justifiedRights) {
+    double edge = -1;
+    for (double shared : justifiedRights) {
+        if (shared >= prev.xMax - 1.0 && (edge < 0 || shared < edge))
+            edge = std::max(shared, prev.xMax);
+    }
+    if (edge < 0)
+        return false;
+    const size_t word = std::min(line.find(kSpace), line.size());
+    const double perCharacter = width(r) / double(line.size());
+    return prev.xMax + double(isCjk(line.front()) ? 1 : word + 1) * perCharacter > edge;
+}
+
+// The line goes on with the sentence the previous line broke off for want of room, whatever
+// fonts the two lines are set in: the paragraph does not end in a sentence's end, its last line
+// was broken for want of room, the line is not centred under it (a cover's or title's lines),
+// and it starts in a lower-case letter, an ideograph or a mark no sentence starts with, or the
+// paragraph ends in a mark that leaves the sentence open. A web address broken at the line's
+// end goes on whatever it ends in.
+bool continuesSentence(const std::u16string& paragraph, const std::u16string& line,
+                       const ItemRect& r, const ItemRect& prev,
+                       const std::vector<double>& justifiedRights) {
+    if (paragraph.empty() || line.empty() || r.page != prev.page)
+        return false;
+    constexpr double kSameEdge = 10;
+    constexpr double kSameCentre = 3;
+    const bool centred = r.xMin > prev.xMin + kSameEdge &&
+                         std::fabs((r.xMin + r.xMax) - (prev.xMin + prev.xMax)) < 2 * kSameCentre;
+    if (centred)
+        return false;
+    if (harrow_extract::joinsInsideLink(paragraph, line))
+        return true;
+    if (!brokenForRoom(line, r, prev, justifiedRights))
+        return false;
+    size_t end = paragraph.size();
+    // A sentence's end inside closing quotes or brackets ends it all the same.
+    while (end > 0 &&
+           std::u16string_view(u")]\"'\u2019\u201D\uFF09\u300D\u300F").find(paragraph[end - 1]) !=
+               std::u16string_view::npos)
+        --end;
+    if (end == 0)
+        return false;
+    const char16_t last = paragraph[end - 1];
+    if (std::u16string_view(u".!?:;\u3002\uFF01\uFF1F\uFF1A\uFF1B").find(last) !=
+        std::u16string_view::npos)
+        return false;
+    const char16_t first = line.front();
+    const bool lower = (first >= u'a' && first <= u'z') || (first >= 0xFF41 && first <= 0xFF5A);
+    const bool goesOn =
+        std::u16string_view(u",.;:)]}=<>+\uFF0C\u3002\u3001\uFF1B\uFF1A\uFF09").find(first) !=
+        std::u16string_view::npos;
+    const bool open =
+        std::u16string_view(u",-\uFF0C\u3001").find(last) != std::u16string_view::npos;
+    return lower || isCjk(first) || goesOn || open;
+}
+
 // The line's first word is set larger than the body, and, when it is a word of letters, so are
 // most of the line's characters: a name or address in another font at a line's start, which the
 // text layer may measure larger than the body (a typewriter font), makes no heading of a line
@@ -440,9 +509,10 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
         prev = r;
         return;
     }
-    if (newType) {
-        restart(line, r);
-    } else if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
+    // The change of type ends the paragraph before the line, while the lines' places go on
+    // deciding, as they did before, whether the lines after it join it.
+    cutBefore = newType && !continuesSentence(text, line, r, prev, justifiedRights);
+    if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
     } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {
         append(line, r);
@@ -450,6 +520,7 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
     } else {
         restart(line, r);
     }
+    cutBefore = false;
     lineGap = std::fabs(r.yMin - prev.yMax);
     prev = r;
 }
