@@ -313,7 +313,7 @@ struct Builder {
     double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
     bool prevLarger = false; // it is set larger than the body (setLarger)
-    bool cutBefore = false;  // the line taken starts a paragraph where it would join one
+    bool typeOpened = false; // the paragraph was opened by a change of type (changesType)
     double lineGap = 0;
     std::u16string text;
     ItemRect rect;
@@ -331,15 +331,9 @@ struct Builder {
     void open(const std::u16string& line, const ItemRect& r) {
         text = line;
         rect = r;
+        typeOpened = false;
     }
     void append(const std::u16string& line, const ItemRect& r) {
-        if (cutBefore) {
-            write();
-            open(line, r);
-            continued = false;
-            cutBefore = false;
-            return;
-        }
         appendLine(text, line);
         extendRect(rect, r);
     }
@@ -355,6 +349,8 @@ struct Builder {
     bool changesType(const Item& type, bool larger) const;
     bool setLarger(const Item& type) const;
     bool applyRules(const std::u16string& line, const ItemRect& r);
+    bool endsShort(const std::u16string& line, const ItemRect& r) const;
+    void takeLastLine(const std::u16string& line, const ItemRect& r);
 };
 
 void Builder::takeLine() {
@@ -363,6 +359,20 @@ void Builder::takeLine() {
         write();
         clear();
     }
+}
+
+// The line ends the paragraph: shorter than the line above and ending in a mark.
+bool Builder::endsShort(const std::u16string& line, const ItemRect& r) const {
+    return prev.xMax - r.xMax > 15 && !hasPlainEnd(line);
+}
+
+void Builder::takeLastLine(const std::u16string& line, const ItemRect& r) {
+    continued = continued || rect.page != r.page;
+    append(line, r);
+    write();
+    clear();
+    state = 0;
+    continued = false;
 }
 
 // Rules for a line that does not simply continue a one-line paragraph at the same left edge.
@@ -388,13 +398,8 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
         restart(line, r);
         return true;
     }
-    if (prev.xMax - r.xMax > 15 && down && !hasPlainEnd(line)) {
-        continued = continued || rect.page != r.page;
-        append(line, r);
-        write();
-        clear();
-        state = 0;
-        continued = false;
+    if (down && endsShort(line, r)) {
+        takeLastLine(line, r);
         return true;
     }
     if (down) {
@@ -425,14 +430,15 @@ bool Builder::changesType(const Item& type, bool larger) const {
 }
 
 // The previous line was broken for want of room: its end comes so near the right edge of its
-// column (the nearest right edge at or after it that the page's lines share; without one there
-// is no telling) that the line's first word, at the line's own width a character, would not have
-// fitted after it. A heading, an index's or a ragged list's entry ends well short of it.
+// column (the nearest right edge that the page's lines share at or after the ends of both lines;
+// without one there is no telling) that the line's first word, at the line's own width a
+// character, would not have fitted after it. A heading, an index's or a ragged list's entry ends
+// well short of it.
 bool brokenForRoom(const std::u16string& line, const ItemRect& r, const ItemRect& prev,
                    const std::vector<double>& justifiedRights) {
     double edge = -1;
     for (double shared : justifiedRights) {
-        if (shared >= prev.xMax - 1.0 && (edge < 0 || shared < edge))
+        if (shared >= std::max(prev.xMax, r.xMax) - 1.0 && (edge < 0 || shared < edge))
             edge = std::max(shared, prev.xMax);
     }
     if (edge < 0)
@@ -509,10 +515,20 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
         prev = r;
         return;
     }
-    // The change of type ends the paragraph before the line, while the lines' places go on
-    // deciding, as they did before, whether the lines after it join it.
-    cutBefore = newType && !continuesSentence(text, line, r, prev, justifiedRights);
-    if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
+    if (newType && !continuesSentence(text, line, r, prev, justifiedRights)) {
+        restart(line, r);
+        typeOpened = true;
+    } else if (typeOpened && state == 1 && std::fabs(r.xMin - prev.xMin) <= 15 &&
+               continuesSentence(text, line, r, prev, justifiedRights)) {
+        // The first line of an item or paragraph after a heading goes on with its sentence on
+        // the next line, which may start a little further left or right (under the item's text).
+        if (endsShort(line, r)) {
+            takeLastLine(line, r);
+        } else {
+            append(line, r);
+            state = 2;
+        }
+    } else if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
     } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {
         append(line, r);
@@ -520,7 +536,6 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
     } else {
         restart(line, r);
     }
-    cutBefore = false;
     lineGap = std::fabs(r.yMin - prev.yMax);
     prev = r;
 }
