@@ -306,13 +306,14 @@ struct Builder {
     std::vector<double> justifiedRights; // the page's (PageMargins)
     int written = 0;                     // paragraphs written so far
     bool sawText = false;                // a text line was read, dropped or not
-    int state = 0;          // 0 no paragraph, 1 one line, 2 and more
-    bool continued = false; // the connectPara flag of the next paragraph written
+    int state = 0;                       // 0 no paragraph, 1 one line, 2 and more
+    bool continued = false;              // the connectPara flag of the next paragraph written
     ItemRect prev;
     double bodySize = 0; // the document's body font size
     double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
     bool prevLarger = false; // it is set larger than the body (setLarger)
+    bool typeOpened = false; // the paragraph was opened by a change of type (changesType)
     double lineGap = 0;
     std::u16string text;
     ItemRect rect;
@@ -330,6 +331,7 @@ struct Builder {
     void open(const std::u16string& line, const ItemRect& r) {
         text = line;
         rect = r;
+        typeOpened = false;
     }
     void append(const std::u16string& line, const ItemRect& r) {
         appendLine(text, line);
@@ -347,6 +349,8 @@ struct Builder {
     bool changesType(const Item& type, bool larger) const;
     bool setLarger(const Item& type) const;
     bool applyRules(const std::u16string& line, const ItemRect& r);
+    bool endsShort(const std::u16string& line, const ItemRect& r) const;
+    void takeLastLine(const std::u16string& line, const ItemRect& r);
 };
 
 void Builder::takeLine() {
@@ -355,6 +359,20 @@ void Builder::takeLine() {
         write();
         clear();
     }
+}
+
+// The line ends the paragraph: shorter than the line above and ending in a mark.
+bool Builder::endsShort(const std::u16string& line, const ItemRect& r) const {
+    return prev.xMax - r.xMax > 15 && !hasPlainEnd(line);
+}
+
+void Builder::takeLastLine(const std::u16string& line, const ItemRect& r) {
+    continued = continued || rect.page != r.page;
+    append(line, r);
+    write();
+    clear();
+    state = 0;
+    continued = false;
 }
 
 // Rules for a line that does not simply continue a one-line paragraph at the same left edge.
@@ -380,13 +398,8 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
         restart(line, r);
         return true;
     }
-    if (prev.xMax - r.xMax > 15 && down && !hasPlainEnd(line)) {
-        continued = continued || rect.page != r.page;
-        append(line, r);
-        write();
-        clear();
-        state = 0;
-        continued = false;
+    if (down && endsShort(line, r)) {
+        takeLastLine(line, r);
         return true;
     }
     if (down) {
@@ -416,6 +429,68 @@ bool Builder::changesType(const Item& type, bool larger) const {
     return std::fabs(size - prevSize) > kSameSize || (prevLarger && type.fontName != prevFont);
 }
 
+// The previous line was broken for want of room: its end comes so near the right edge of its
+// column (the nearest right edge that the page's lines share at or after the ends of both lines;
+// without one there is no telling) that the line's first word, at the line's own width a
+// character, would not have fitted after it. A heading, an index's or a ragged list's entry ends
+// well short of it.
+bool brokenForRoom(const std::u16string& line, const ItemRect& r, const ItemRect& prev,
+                   const std::vector<double>& justifiedRights) {
+    double edge = -1;
+    for (double shared : justifiedRights) {
+        if (shared >= std::max(prev.xMax, r.xMax) - 1.0 && (edge < 0 || shared < edge))
+            edge = std::max(shared, prev.xMax);
+    }
+    if (edge < 0)
+        return false;
+    const size_t word = std::min(line.find(kSpace), line.size());
+    const double perCharacter = width(r) / double(line.size());
+    return prev.xMax + double(isCjk(line.front()) ? 1 : word + 1) * perCharacter > edge;
+}
+
+// The line goes on with the sentence the previous line broke off for want of room, whatever
+// fonts the two lines are set in: the paragraph does not end in a sentence's end, its last line
+// was broken for want of room, the line is not centred under it (a cover's or title's lines),
+// and it starts in a lower-case letter, an ideograph or a mark no sentence starts with, or the
+// paragraph ends in a mark that leaves the sentence open. A web address broken at the line's
+// end goes on whatever it ends in.
+bool continuesSentence(const std::u16string& paragraph, const std::u16string& line,
+                       const ItemRect& r, const ItemRect& prev,
+                       const std::vector<double>& justifiedRights) {
+    if (paragraph.empty() || line.empty() || r.page != prev.page)
+        return false;
+    constexpr double kSameEdge = 10;
+    constexpr double kSameCentre = 3;
+    const bool centred = r.xMin > prev.xMin + kSameEdge &&
+                         std::fabs((r.xMin + r.xMax) - (prev.xMin + prev.xMax)) < 2 * kSameCentre;
+    if (centred)
+        return false;
+    if (harrow_extract::joinsInsideLink(paragraph, line))
+        return true;
+    if (!brokenForRoom(line, r, prev, justifiedRights))
+        return false;
+    size_t end = paragraph.size();
+    // A sentence's end inside closing quotes or brackets ends it all the same.
+    while (end > 0 &&
+           std::u16string_view(u")]\"'\u2019\u201D\uFF09\u300D\u300F").find(paragraph[end - 1]) !=
+               std::u16string_view::npos)
+        --end;
+    if (end == 0)
+        return false;
+    const char16_t last = paragraph[end - 1];
+    if (std::u16string_view(u".!?:;\u3002\uFF01\uFF1F\uFF1A\uFF1B").find(last) !=
+        std::u16string_view::npos)
+        return false;
+    const char16_t first = line.front();
+    const bool lower = (first >= u'a' && first <= u'z') || (first >= 0xFF41 && first <= 0xFF5A);
+    const bool goesOn =
+        std::u16string_view(u",.;:)]}=<>+\uFF0C\u3002\u3001\uFF1B\uFF1A\uFF09").find(first) !=
+        std::u16string_view::npos;
+    const bool open =
+        std::u16string_view(u",-\uFF0C\u3001").find(last) != std::u16string_view::npos;
+    return lower || isCjk(first) || goesOn || open;
+}
+
 // The line's first word is set larger than the body, and, when it is a word of letters, so are
 // most of the line's characters: a name or address in another font at a line's start, which the
 // text layer may measure larger than the body (a typewriter font), makes no heading of a line
@@ -440,8 +515,19 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
         prev = r;
         return;
     }
-    if (newType) {
+    if (newType && !continuesSentence(text, line, r, prev, justifiedRights)) {
         restart(line, r);
+        typeOpened = true;
+    } else if (typeOpened && state == 1 && std::fabs(r.xMin - prev.xMin) <= 15 &&
+               continuesSentence(text, line, r, prev, justifiedRights)) {
+        // The first line of an item or paragraph after a heading goes on with its sentence on
+        // the next line, which may start a little further left or right (under the item's text).
+        if (endsShort(line, r)) {
+            takeLastLine(line, r);
+        } else {
+            append(line, r);
+            state = 2;
+        }
     } else if (state != 1 || std::fabs(r.xMin - prev.xMin) > 10) {
         applyRules(line, r);
     } else if (isParagraphContinuation(w, r, prev, line, leftEdge, justifiedRights)) {

@@ -15,13 +15,22 @@ using harrow::ItemRect;
 
 namespace {
 
-// A text-line item: rect in page units, y from the top, one word with a font size.
+// A word of a line set in its own font.
+struct Word {
+    std::string text;
+    double size;
+    std::string font;
+};
+
+// A text-line item: rect in page units, y from the top, one word with a font size, or the words
+// given.
 struct Line {
     std::string text;
     double xMin, xMax, yMin, yMax;
     double size = 10;
     int id = 1;
     bool rule = false;
+    std::vector<Word> words;
 };
 
 std::string item(const Line& l) {
@@ -30,9 +39,22 @@ std::string item(const Line& l) {
                              "\" yMax=\"" + std::to_string(l.yMax) + "\"/>";
     if (l.rule)
         return "<line id=\"" + std::to_string(l.id) + "\">" + rect + "</line>";
-    return "<text id=\"" + std::to_string(l.id) + "\" text=\"" + l.text + "\">" + rect +
-           "<words><word text=\"" + l.text + "\"><fontInfo size=\"" + std::to_string(l.size) +
-           "\"/></word></words></text>";
+    const std::vector<Word> words =
+        l.words.empty() ? std::vector<Word>{{l.text, l.size, ""}} : l.words;
+    std::string xml =
+        "<text id=\"" + std::to_string(l.id) + "\" text=\"" + l.text + "\">" + rect + "<words>";
+    for (const Word& w : words)
+        xml += "<word text=\"" + w.text + "\"><fontInfo name=\"" + w.font + "\" size=\"" +
+               std::to_string(w.size) + "\"/></word>";
+    return xml + "</words></text>";
+}
+
+// A line of the given words, their texts joined by blanks.
+Line typed(double xMin, double xMax, double yMin, const std::vector<Word>& words) {
+    std::string text;
+    for (const Word& w : words)
+        text += (text.empty() ? "" : " ") + w.text;
+    return {text, xMin, xMax, yMin, yMin + 10, 10, 1, false, words};
 }
 
 std::string pages(const std::vector<std::vector<Line>>& ps, double w = 600, double h = 842) {
@@ -347,4 +369,73 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
                                                       result.c_str(), 1),
               -1);
     std::remove(path.c_str());
+}
+
+// A sentence goes on across a change of type: a line that ends without a sentence's end at its
+// column's edge, its next line going on with the sentence, keeps both in one paragraph whatever
+// fonts and sizes the two lines are set in (a list item's larger mark, a name, file name or
+// address in a typewriter font that the text layer measures larger or smaller than the body).
+// A heading set larger than the body stays a paragraph of its own.
+TEST(FullTextParagraphs, ASentenceGoesOnAcrossAChangeOfType) {
+    const Word mark{"1.", 11.5, "Bold"};
+    const std::string mono = "Mono";
+    const struct {
+        const char* name;
+        std::vector<Line> lines; // under a paragraph whose lines end at the edge, x 550
+        std::vector<std::string> paragraphs;
+    } cases[] = {
+        {"an item whose first line ends in a file name",
+         {typed(50, 550, 140,
+                {mark,
+                 {"The aids read their settings from", 10, "Body"},
+                 {"readingaids.conf", 10.8, mono}}),
+          typed(50, 300, 154, {{"and keep them until the end.", 10, "Body"}})},
+         {"1. The aids read their settings from readingaids.conf and keep them until the end."}},
+        {"an indented line mostly a name and an address in a typewriter font",
+         {typed(70, 550, 140,
+                {{"readingaids.sty", 10.8, mono},
+                 {"at", 10, "Body"},
+                 {"https://reading.example.org/aids/settings", 10.8, mono},
+                 {"or", 10, "Body"}}),
+          typed(50, 300, 154, {{"holds the package of the aids.", 10, "Body"}})},
+         {"readingaids.sty at https://reading.example.org/aids/settings or holds the package of "
+          "the aids."}},
+        {"a Chinese item cut after a Latin name",
+         {typed(50, 550, 140,
+                {{"\xE2\x80\xA2", 11.5, "Symbol"},
+                 {"\xE8\xBF\x90\xE8\xA1\x8C", 10, "Song"},
+                 {"install-linux.sh", 9.5, mono}}),
+          typed(50, 300, 154, {{"\xE5\x90\x8E\xE7\x94\x9F\xE6\x88\x90\xE3\x80\x82", 10, "Song"}})},
+         {"\xE2\x80\xA2 \xE8\xBF\x90\xE8\xA1\x8C install-linux.sh "
+          "\xE5\x90\x8E\xE7\x94\x9F\xE6\x88\x90\xE3\x80\x82"}},
+        // The item's next line hangs under its text, as the item's first line would have hung
+        // under the heading's.
+        {"a heading over an item whose line goes on under the item's text",
+         {typed(50, 150, 160, {{"8.3", 12, "Bold"}, {"\xE8\xAE\xA1\xE6\x95\xB0", 12, "Hei"}}),
+          typed(65, 550, 182,
+                {{"\xE2\x80\xA2", 10, "Symbol"},
+                 {"\xE8\xAE\xA1\xE6\x95\xB0\xE6\x9C\x89\xE4\xB8\x8A", 10, "Song"}}),
+          typed(75, 200, 196, {{"\xE4\xB8\x8B\xE7\xBA\xA7\xE3\x80\x82", 10, "Song"}})},
+         {"8.3 \xE8\xAE\xA1\xE6\x95\xB0",
+          "\xE2\x80\xA2 \xE8\xAE\xA1\xE6\x95\xB0\xE6\x9C\x89\xE4\xB8\x8A"
+          "\xE4\xB8\x8B\xE7\xBA\xA7\xE3\x80\x82"}},
+        {"a heading over a line that starts in lower case",
+         {typed(50, 250, 140, {{"2", 12, "Bold"}, {"Settings of the aids", 12, "Bold"}}),
+          typed(50, 550, 156, {{"readingaids.conf holds the settings of the aids.", 10, "Body"}})},
+         {"2 Settings of the aids", "readingaids.conf holds the settings of the aids."}},
+    };
+    const std::vector<std::string> before = {
+        "The body of the page is set in justified lines that all", "end on the column's edge and",
+        "the paragraph ends in a full stop on its last line here."};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Line> page = body(100, before);
+        page.insert(page.end(), c.lines.begin(), c.lines.end());
+        std::vector<std::string> after;
+        for (const Para& p : build(pages({page})))
+            after.push_back(p.text);
+        ASSERT_FALSE(after.empty());
+        after.erase(after.begin()); // the body paragraph
+        EXPECT_EQ(after, c.paragraphs);
+    }
 }
