@@ -182,14 +182,15 @@ void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
 }
 
 #ifdef RUNNEL_PROGRAM
-// runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
-void RunnelAgainstMutool(benchmark::State& state, Kind kind) {
+// runnel in mode 1 (common data and full-text paragraphs) or 2 (the pictures and their list) as
+// the reader starts it.
+void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
     AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
                   RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
-                      return bench::RunnelCommand(program, pdf, out, 1, toUnicode);
+                      return bench::RunnelCommand(program, pdf, out, mode, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
 }
@@ -204,6 +205,10 @@ void BM_RepeatedRulesRunnelAgainstMutool(benchmark::State& state) {
 
 void BM_RepeatedShadingRunnelAgainstMutool(benchmark::State& state) {
     RunnelAgainstMutool(state, Kind::Shading);
+}
+
+void BM_RepeatedShadingPicturesRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, Kind::Shading, 2);
 }
 #endif
 
@@ -267,6 +272,13 @@ BENCHMARK(BM_RepeatedRulesRunnelAgainstMutool)
 BENCHMARK(BM_RepeatedShadingRunnelAgainstMutool)
     ->ArgNames({"places", "side"})
     ->Args({15000, 300})
+    ->Args({200000, 20})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
+    ->ArgNames({"places", "side"})
     ->Args({200000, 20})
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
