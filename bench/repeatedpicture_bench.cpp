@@ -56,6 +56,12 @@
 // 1.58 (16 MiB), 200,000 of 20: 1.41 / 1.34 / 1.24 (35 MiB). The build before, by hand: the
 // text-line tool 12.6 s and 1.7 GB at 5,000 places (mutool 0.05 s, 9 MB), 47.5 s and 5.2 GB at
 // 15,000.
+// BM_RepeatedShadingPicturesRunnelAgainstMutool/places:200000/side:20 runs runnel in mode 2 (the
+// pictures and their list, 200,000 entries naming one file): 1.93 / 1.94 / 1.58 (44 against 28
+// MiB; 8 cores shared, load about 30); by hand 1.4 s of processor and 45 MB against mutool's
+// 1.0 s and 28 MB. The build before: 5.65 / 5.32 / 10.1 (by hand 4.4 s and 284 MB), which kept
+// an entry with its own path for every place and built the whole list as a document before
+// saving it.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
 // size).
