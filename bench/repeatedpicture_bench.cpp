@@ -56,6 +56,12 @@
 // 1.58 (16 MiB), 200,000 of 20: 1.41 / 1.34 / 1.24 (35 MiB). The build before, by hand: the
 // text-line tool 12.6 s and 1.7 GB at 5,000 places (mutool 0.05 s, 9 MB), 47.5 s and 5.2 GB at
 // 15,000.
+// BM_RepeatedShadingPicturesRunnelAgainstMutool/places:200000/side:20 runs runnel in mode 2 (the
+// pictures and their list, 200,000 entries naming one file): 1.93 / 1.94 / 1.58 (44 against 28
+// MiB; 8 cores shared, load about 30); by hand 1.4 s of processor and 45 MB against mutool's
+// 1.0 s and 28 MB. The build before: 5.65 / 5.32 / 10.1 (by hand 4.4 s and 284 MB), which kept
+// an entry with its own path for every place and built the whole list as a document before
+// saving it.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
 // size).
@@ -182,14 +188,15 @@ void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
 }
 
 #ifdef RUNNEL_PROGRAM
-// runnel in mode 1 (common data and full-text paragraphs) as the reader starts it.
-void RunnelAgainstMutool(benchmark::State& state, Kind kind) {
+// runnel in mode 1 (common data and full-text paragraphs) or 2 (the pictures and their list) as
+// the reader starts it.
+void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
     AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
                   RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
-                      return bench::RunnelCommand(program, pdf, out, 1, toUnicode);
+                      return bench::RunnelCommand(program, pdf, out, mode, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
 }
@@ -204,6 +211,10 @@ void BM_RepeatedRulesRunnelAgainstMutool(benchmark::State& state) {
 
 void BM_RepeatedShadingRunnelAgainstMutool(benchmark::State& state) {
     RunnelAgainstMutool(state, Kind::Shading);
+}
+
+void BM_RepeatedShadingPicturesRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, Kind::Shading, 2);
 }
 #endif
 
@@ -267,6 +278,13 @@ BENCHMARK(BM_RepeatedRulesRunnelAgainstMutool)
 BENCHMARK(BM_RepeatedShadingRunnelAgainstMutool)
     ->ArgNames({"places", "side"})
     ->Args({15000, 300})
+    ->Args({200000, 20})
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
+    ->ArgNames({"places", "side"})
     ->Args({200000, 20})
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond)

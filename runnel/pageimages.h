@@ -4,25 +4,9 @@
 // again.
 #pragma once
 
-#include <QString>
-
 #include <string>
-#include <vector>
-
-class CMarkup;
 
 namespace runnel {
-
-struct PictureEntry {
-    int left = 0, top = 0, right = 0, bottom = 0; // page units, as entry 63 gives them
-    int nBPC = 0, width = 0, height = 0, bRot = 0;
-    QString path;
-    int saveReturn = 0; // 1 when the file existed, else entry 60's result
-    int page = 0;       // 1-based
-    int index = 0;      // 0-based on its page
-};
-
-using PagePictures = std::vector<PictureEntry>;
 
 // What one document's pictures may write: files, and bytes in them. A picture past either is
 // listed unsaved (saveReturn 0), and the list ends in a "limit" element after its pages (its
@@ -41,14 +25,11 @@ struct PictureBudget {
 // listed with its failed saveReturn, and a document that does not open has nothing to list.
 // A picture folder that is not a real folder of the user's own that nobody else can write (a
 // symbolic link in its place, another user's folder, one open to others' writing) gets no
-// picture and the run no list: false. A missing one is made 0755 less the umask.
+// picture and the run no list: false. A missing one is made 0755 less the umask. The list is
+// written as the pictures are met (a page may place one picture hundreds of thousands of
+// times) and appears whole at the end, or not at all.
 bool writePageImagesResult(const std::string& textLinesPath, const std::string& documentPath,
                            int pageCount, const std::string& resultPath,
                            const PictureBudget& budget = PictureBudget());
-
-// root with one page element per list, in order; the pic elements of the first page are left
-// out when onlineFirst is 1. With unsaved > 0, the limit element of budget follows the pages.
-void addPageImages(CMarkup& output, const std::vector<PagePictures>& pages, int onlineFirst,
-                   const PictureBudget& budget = PictureBudget(), int unsaved = 0);
 
 } // namespace runnel

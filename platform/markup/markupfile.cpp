@@ -14,6 +14,10 @@ bool MarkupFile::ok() const {
     return m_save->isOpen();
 }
 
+bool MarkupFile::intoStream() const {
+    return m_save->intoStream();
+}
+
 bool MarkupFile::append(const std::string& text) {
     return m_save->isOpen() && m_save->write(text.data(), text.size());
 }

@@ -26,6 +26,9 @@ public:
 
     // False once the file could not be opened or a write failed.
     bool ok() const;
+    // True when the text goes straight into a FIFO or device, which gets each piece as it is
+    // appended; a regular file appears only at commit().
+    bool intoStream() const;
     bool append(const std::string& text);
     // Closes the file and puts it in place; false (and nothing left behind) on failure.
     bool commit();

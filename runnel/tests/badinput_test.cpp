@@ -450,12 +450,14 @@ TEST(RunnelBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
 // painted and kept each placement (1.7 GB at 5,000 placements of 300 points, "out of memory"
 // at 15,000), and mode 2 saved each placement as a file of its own. Every mode ends 0 within a
 // quarter of a gigabyte, the page keeps its text, and mode 2 lists every placement and saves
-// the shading once, also where its placements show it at seven sizes.
+// the shading once, also where its placements show it at seven sizes. Mode 2 kept every
+// placement's entry and built its whole list as a document before saving it: past a quarter of
+// a gigabyte at 200,000 placements.
 TEST(RunnelBadInput, AShadingPlacedThousandsOfTimesIsOnePicture) {
     Folder dir;
     const struct {
         int placements, side, sizes;
-    } cases[] = {{5000, 300, 1}, {20000, 20, 1}, {3000, 300, 7}};
+    } cases[] = {{5000, 300, 1}, {20000, 20, 1}, {3000, 300, 7}, {200000, 20, 1}};
     for (const auto& c : cases) {
         const QString name =
             QStringLiteral("shadings-%1-%2-%3").arg(c.placements).arg(c.side).arg(c.sizes);
