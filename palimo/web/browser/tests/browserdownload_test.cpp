@@ -5,17 +5,17 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeservices.h"
-#include "plantedtargets.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
+#include "foundation/widgets/themehelper.h"
+#include "plantedtargets.h"
+#include "realbrowser.h"
+#include "savetarget.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
 #include "web/browser/tabwidget.h"
 #include "web/downloads/downloadmanagerwidget.h"
 #include "web/downloads/downloadwidget.h"
-#include "foundation/widgets/themehelper.h"
-#include "realbrowser.h"
-#include "savetarget.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
@@ -208,7 +208,7 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
                                "document.body.classList.contains('zek-dark') == %1)")
                     .arg(theme == 2 ? "true" : "false");
             ASSERT_EQ(testsupport::waitForPageValue(page, noticeShown,
-                                                   [](const QString& v) { return v == "true"; }),
+                                                    [](const QString& v) { return v == "true"; }),
                       "true")
                 << "the notice replaces the failed page";
             EXPECT_EQ(testsupport::pageValue(page, "document.querySelector('.zek_offline p')"
@@ -238,15 +238,15 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
             testsupport::pageValue(page, "window.zekBeforeRetry = 1; 'marked'");
             const double scale = at[6].toDouble();
             QSignalSpy calls(page, &QCefView::invokeMethod);
-            QTest::mouseClick(surface, Qt::LeftButton, {},
-                              QPoint(qRound(buttonMiddle * scale),
-                                     qRound((at[5].toDouble() + 8) * scale)));
-            EXPECT_EQ(testsupport::waitForPageValue(
-                          page,
-                          "String(window.zekBeforeRetry === undefined && "
-                          "!!document.querySelector('.zek_offline button'))",
-                          [](const QString& v) { return v == "true"; }),
-                      "true")
+            QTest::mouseClick(
+                surface, Qt::LeftButton, {},
+                QPoint(qRound(buttonMiddle * scale), qRound((at[5].toDouble() + 8) * scale)));
+            EXPECT_EQ(
+                testsupport::waitForPageValue(page,
+                                              "String(window.zekBeforeRetry === undefined && "
+                                              "!!document.querySelector('.zek_offline button'))",
+                                              [](const QString& v) { return v == "true"; }),
+                "true")
                 << "the click reloaded the page";
             bool askedReload = false;
             for (const QList<QVariant>& call : calls)
