@@ -33,14 +33,6 @@ ShowUrlForm::ViewFactory& viewFactory() {
 }
 const char kOfflinePage[] = "qrc:/html/html/noline/noline.html";
 
-// The offline page written into a failed page runs no script of its own: the program gives it
-// the theme's class.
-QString offlineThemeScript(bool dark) {
-    return QStringLiteral("if (document.querySelector('.zek_offline')) "
-                          "document.body.classList.toggle('zek-dark', %1);")
-        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
-}
-
 // A theme switch reaches the pages already shown.
 void installThemeHandler() {
     static const bool installed = [] {
@@ -288,12 +280,9 @@ void ShowUrlForm::showOfflinePage(qlonglong frameId) {
     }
     if (!m_view)
         return;
-    QFile page(QStringLiteral(":/html/html/noline/noline.html"));
-    if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString script = offlineNoticeScript(ThemeHelper::isDarkTheme());
+    if (script.isEmpty())
         return;
-    const QString script = QStringLiteral("document.body.innerHTML = ") +
-                           pagescript::stringLiteral(QString::fromUtf8(page.readAll())) +
-                           QLatin1Char(';') + offlineThemeScript(ThemeHelper::isDarkTheme());
     if (!m_view->executeJavascript(frameId, script, m_view->url())) {
         m_offlineReturnUrl = m_view->url();
         openUrl(QString::fromLatin1(kOfflinePage), true, QString(), false);

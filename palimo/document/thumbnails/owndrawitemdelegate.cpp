@@ -1,5 +1,7 @@
 #include "document/thumbnails/owndrawitemdelegate.h"
 
+#include "foundation/widgets/themehelper.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -11,8 +13,11 @@ void OwnDrawItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->fillRect(rect, palette.color(QPalette::Window));
     QColor frame = palette.color(QPalette::Window);
+    // The dark theme's selection colour is a ground for light text, too dim as a frame on the
+    // dark grid (1.3:1): the brand colour stands out there.
     if (option.state & QStyle::State_Selected)
-        frame = palette.color(QPalette::Highlight);
+        frame = ThemeHelper::isDarkTheme() ? QColor(0xFD, 0x60, 0x18)
+                                           : palette.color(QPalette::Highlight);
     else if (option.state & QStyle::State_MouseOver)
         frame = QColor(242, 146, 61);
     const int fontHeight = option.fontMetrics.height();

@@ -127,6 +127,21 @@ void showCloudStatusIcon(QAction* action, int index) {
         action->setIcon(*icon);
 }
 
+int shownCloudStatusIcon(const QAction* action) {
+    for (int i = 0; i < g_cloudStatusIcons.size(); ++i)
+        if (action->icon().cacheKey() == g_cloudStatusIcons[i]->cacheKey())
+            return i;
+    return -1;
+}
+
+void rebuildCloudStatusIcons(QAction* action, int shownIndex) {
+    if (g_cloudStatusIcons.isEmpty())
+        return;
+    releaseCloudStatusIcons();
+    initCloudStatusIcons();
+    showCloudStatusIcon(action, shownIndex);
+}
+
 void releaseCloudStatusIcons() {
     qDeleteAll(g_cloudStatusIcons);
     g_cloudStatusIcons.clear();

@@ -56,3 +56,8 @@ void releaseCloudStatusIcons();
 // Gives action the cloud-status icon index unless it shows that icon already (a new icon has
 // every button of the action lay itself out and repaint); nothing for an icon not built.
 void showCloudStatusIcon(QAction* action, int index);
+// After a theme switch: builds the icons again (when built) from the theme now in force, and
+// gives action the new one of the index shownIndex; nothing for a negative index.
+void rebuildCloudStatusIcons(QAction* action, int shownIndex);
+// The index of the cloud-status icon action shows; -1 when it shows none of them.
+int shownCloudStatusIcon(const QAction* action);

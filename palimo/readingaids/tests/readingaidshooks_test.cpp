@@ -240,9 +240,11 @@ TEST_F(ReadingAidsHooks, AnAnalysisOutOfMemoryFailsItsDocumentAloneAndSaysSo) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !second->createImagePath().isEmpty(); }));
-    const auto notice = [](MdiChild* child) {
+    // The failed document's list says why before anything is pressed; the other's is asked.
+    const auto notice = [](MdiChild* child, bool press) {
         PiclistWidget* panel = child->piclistWidget();
-        panel->findChild<QPushButton*>("pushButton_nl_start")->click();
+        if (press)
+            panel->findChild<QPushButton*>("pushButton_nl_start")->click();
         QString text;
         waitUntil([&] {
             text = panel->findChild<QWidget*>("warnWidget")->isHidden()
@@ -252,8 +254,9 @@ TEST_F(ReadingAidsHooks, AnAnalysisOutOfMemoryFailsItsDocumentAloneAndSaysSo) {
         });
         return text;
     };
-    EXPECT_EQ(notice(first), QStringLiteral("内存不足，文档分析失败"));
-    EXPECT_NE(notice(second), QStringLiteral("内存不足，文档分析失败"));
+    EXPECT_EQ(notice(first, false), QStringLiteral("内存不足，文档分析失败"));
+    EXPECT_TRUE(first->piclistWidget()->findChild<QPushButton*>("pushButton_nl_start")->isHidden());
+    EXPECT_NE(notice(second, true), QStringLiteral("内存不足，文档分析失败"));
     EXPECT_EQ(window->findMdiChild(first->filePath())->widget(), first);
 }
 

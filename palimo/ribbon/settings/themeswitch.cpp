@@ -1,5 +1,6 @@
 #include "ribbon/settings/themeswitch.h"
 
+#include "foundation/dialogs/shareddialogs.h"
 #include "foundation/widgets/themehelper.h"
 #include "ribbon/actions/mainactions.h"
 #include "ribbon/actions/themedaction.h"
@@ -20,7 +21,11 @@ void ThemeSwitch::switchTheme(int theme) {
     ThemeHelper::setStyleSheet();
     const bool dark = ThemeHelper::theme() == 2;
     changeCefTheme(dark, true);
+    const int cloudIcon = shownCloudStatusIcon(m_actions.uploadCloudAct);
     reloadThemedIcons(m_actions.actionList());
+    // The upload command's state pictures are the theme's too: those of the theme left behind
+    // would come back with the next state refresh (dark strokes on the dark ribbon).
+    rebuildCloudStatusIcons(m_actions.uploadCloudAct, cloudIcon);
     // A new fold button picks up the new sheet's arrows; the folded state survives.
     SARibbonBar* bar = m_ribbon.bar();
     const bool folded = bar->isMinimumMode();

@@ -120,8 +120,13 @@ void PiclistWidget::setDocument(const QString& cacheFolder, const QString& resul
     m_documentPath = documentPath;
     m_reader->setDocumentPath(documentPath);
     m_documentSet = 1;
-    if (m_startRequested)
+    if (m_startRequested) {
         loadImages();
+    } else if (!m_analysisFailure.isEmpty() && hasPictureResult() && m_shown.count == 0) {
+        // The pictures came after all: they are there to extract.
+        ui->warnWidget->hide();
+        ui->pushButton_nl_start->show();
+    }
 }
 
 void PiclistWidget::setFilePath(const QString& path) {
@@ -131,8 +136,27 @@ void PiclistWidget::setFilePath(const QString& path) {
 
 void PiclistWidget::setAnalysisFailure(const QString& reason) {
     m_analysisFailure = reason;
-    if (!ui->warnWidget->isHidden())
+    if (!ui->warnWidget->isHidden()) {
         showNotice(reason);
+        return;
+    }
+    if (m_documentSet && hasPictureResult())
+        return; // the list is built as asked; it tells why when it shows nothing
+    // No picture result will come: the list says why at once, with nothing to start.
+    m_startRequested = 0;
+    ui->pushButton_nl_start->hide();
+    emit loadingGifEnd();
+    showNotice(reason);
+}
+
+QString PiclistWidget::pictureResultPath() const {
+    return QFileInfo(m_resultPath).isAbsolute() ? m_resultPath
+                                                : QDir(m_cacheFolder).filePath(m_resultPath);
+}
+
+bool PiclistWidget::hasPictureResult() const {
+    return !m_cacheFolder.isEmpty() && !m_resultPath.isEmpty() &&
+           QFileInfo(pictureResultPath()).isFile();
 }
 
 void PiclistWidget::setPageView(PageRender* view) {
@@ -169,10 +193,8 @@ void PiclistWidget::showNotice(const QString& text) {
 
 void PiclistWidget::loadImages() {
     m_startRequested = 0;
-    const QString result = QFileInfo(m_resultPath).isAbsolute()
-                               ? m_resultPath
-                               : QDir(m_cacheFolder).filePath(m_resultPath);
-    if (m_cacheFolder.isEmpty() || m_resultPath.isEmpty() || !QFileInfo(result).isFile()) {
+    const QString result = pictureResultPath();
+    if (!hasPictureResult()) {
         emit loadingGifEnd();
         showNotice(m_analysisFailure);
         return;

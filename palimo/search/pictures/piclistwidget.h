@@ -38,7 +38,8 @@ public:
                      const QString& documentPath);
     void setFilePath(const QString& path);
     // The document's analysis failed (reason in Chinese): the notice shown in place of the
-    // pictures says so, now when it is waiting or showing, else once the list is asked for.
+    // pictures says so at once, unless a picture result is there to start from (then once the
+    // list is asked for and has nothing to show).
     void setAnalysisFailure(const QString& reason);
     void setPanelVisible(bool visible);
     void setPageView(PageRender* view);
@@ -81,6 +82,8 @@ protected:
 
 private:
     void loadImages();
+    QString pictureResultPath() const;
+    bool hasPictureResult() const;
     void imagesPreLoading();
     void addItem(const PictureInfo& picture, int index);
     void showNotice(const QString& text = QString());

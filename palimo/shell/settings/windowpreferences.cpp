@@ -66,14 +66,9 @@ QStringList reopenPaths(const QString& stored) {
 QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPosition,
                                   SqliteHelp* db) {
     QList<LastOpenFile> files;
-    if (paths.isEmpty())
-        return files;
-    if (!rememberReadPosition) {
-        for (const QString& path : paths)
-            files.append(LastOpenFile{QString(), path, QString(), 0});
-        return files;
-    }
-    if (!db)
+    for (const QString& path : paths)
+        files.append(LastOpenFile{QString(), path, QString(), 0});
+    if (files.isEmpty() || !rememberReadPosition || !db)
         return files;
     QStringList conditions;
     QVariantList binds;
@@ -85,8 +80,12 @@ QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPos
         QStringLiteral("select id, pathname, lastReadPosInfo, filekind from recent_files where ") +
         conditions.join(QStringLiteral(" or "));
     std::unique_ptr<QSqlQuery> query(db->getQuery(sql, binds));
+    // A document whose row never came (the program ended before its digest, which names the
+    // row, was read) reopens all the same, at its start.
     while (query && query->next())
-        files.append(LastOpenFile{query->value(0).toString(), query->value(1).toString(),
-                                  query->value(2).toString(), query->value(3).toInt()});
+        for (LastOpenFile& file : files)
+            if (file.path == query->value(1).toString() && file.id.isEmpty())
+                file = LastOpenFile{query->value(0).toString(), file.path,
+                                    query->value(2).toString(), query->value(3).toInt()};
     return files;
 }

@@ -58,9 +58,8 @@ struct LastOpenFile {
 // complete entry).
 QStringList reopenPaths(const QString& stored);
 
-// The documents to reopen. With rememberReadPosition, only paths that have a recent-files row,
-// in the order the database returns them, with that row's id, position and kind; otherwise
-// every path in the stored order with an empty id and position and kind 0. A null database
-// yields nothing in the first case.
+// The documents to reopen: every path in the stored order. With rememberReadPosition, a path
+// that has a recent-files row takes that row's id, position and kind; any other path (and every
+// path otherwise, or without a database) has an empty id and position and kind 0.
 QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPosition,
                                   SqliteHelp* db);

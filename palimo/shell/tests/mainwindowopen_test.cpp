@@ -620,10 +620,19 @@ TEST_F(MainWindowOpen, TheOpenDocumentsAreListedInTabOrderWithTheActiveOneMarked
 TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {
     const QString first = makePdf("first.pdf");
     const QString second = makePdf("second.pdf");
-    for (bool wanted : {false, true}) {
+    // Remembering reading positions, the documents still come back without a recent-files row
+    // (none is kept for the temporary folder; none is written when the program ended before a
+    // document's digest came), in the session's order.
+    const struct {
+        bool wanted;
+        bool rememberPosition;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rememberPosition ? "remembering positions" : "not remembering positions");
+        const bool wanted = c.wanted;
         QSettings settings;
         settings.setValue("APP/OPEN_LAST_FILE", wanted);
-        settings.setValue("APP/LAST_READ_TWIT", false);
+        settings.setValue("APP/LAST_READ_TWIT", c.rememberPosition);
         settings.setValue("APP/OPEN_LAST_FILE_PATH", first + ";" + second + ";");
         settings.sync();
         window.reset();

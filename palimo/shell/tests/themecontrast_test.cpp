@@ -7,7 +7,8 @@
 // read as any text. The close buttons' × (the word
 // pop-up's, the print dialog's), the unchecked boxes' frames and radio buttons' rings stand out
 // as a text would, the 最近 page's search placeholder too, a disabled control (the print
-// dialog's 确定 without a printer, its page-range field) is greyed.
+// dialog's 确定 without a printer, its page-range field) is greyed. What is not text stands out
+// 3:1: a browser tab's ×, the selected page's frame in the 页面 grid, the enabled 上传到云 icon.
 #include "documentwindowfixture.h"
 
 #include "contrast.h"
@@ -16,15 +17,16 @@
 #include "ribbonpress.h"
 
 #include "annotations/notelist/notelistwidget.h"
+#include "document/mdichildleftsidewidget.h"
+#include "document/thumbnails/lazyloadlistwidget.h"
+#include "foundation/files/pagerange.h"
 #include "foundation/widgets/themehelper.h"
 #include "home/hometab.h"
 #include "home/recentform.h"
 #include "home/startform.h"
-#include "document/mdichildleftsidewidget.h"
-#include "foundation/files/pagerange.h"
-#include "readingaids/info/auxreadwidget.h"
 #include "print/printerseam.h"
 #include "print/tests/printfixture.h"
+#include "readingaids/info/auxreadwidget.h"
 #include "readingaids/popup/pinabletranslateform.h"
 #include "saribbonbar.h"
 #include "search/find/contentfinder.h"
@@ -35,6 +37,9 @@
 #include "shell/settings/settingdialog.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 #include "tools/merge/mergedocumentdialog.h"
+#include "web/browser/browsermanager.h"
+#include "web/browser/browserwindow.h"
+#include "web/browser/tabwidget.h"
 #include "web/qcefviewimpl.h"
 #include "web/showurlform.h"
 
@@ -53,6 +58,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -64,6 +70,8 @@ using testsupport::contrastRatio;
 using testsupport::inkPixels;
 
 constexpr double kTextContrast = 4.5;
+// What is not text (a control's glyph, a frame, a state's icon) stands out at least this much.
+constexpr double kControlContrast = 3.0;
 // A picture stands out from its ground where this many of its pixels do by 3:1 or more.
 constexpr int kPictureInk = 12;
 // An enabled control's text stands out at least this many times as far as a disabled one's.
@@ -540,6 +548,69 @@ protected:
         bar->setCurrentIndex(tab);
         QApplication::processEvents();
     }
+    // Controls and states that are not text stand out from their grounds at least 3:1: a
+    // browser tab's ×, the selected page's frame in the 页面 grid and the enabled 上传到云
+    // icon once the document's command states are refreshed after the switch.
+    void expectControlsStandOut(PageRender* view, const char* theme) {
+        emit view->updateActionsSignal(view);
+        ASSERT_TRUE(actions().uploadCloudAct->isEnabled()) << theme;
+        QToolButton* upload = nullptr;
+        for (QToolButton* b : window->findChildren<QToolButton*>())
+            if (b->isVisible() && b->defaultAction() == actions().uploadCloudAct)
+                upload = b;
+        ASSERT_TRUE(upload) << theme;
+        EXPECT_GE(inkPixels(seen(upload), QRect(), kControlContrast), kPictureInk)
+            << theme << ": 上传到云's icon";
+
+        {
+            QWidget host;
+            host.resize(800, 500);
+            BrowserManager browser(&host);
+            BrowserWindow* web = browser.createWindow(&host);
+            web->resize(800, 500);
+            host.show();
+            QTabBar* tabs = web->tabWidget()->tabBar();
+            ASSERT_TRUE(testsupport::waitFor([&] { return tabs->isVisible(); })) << theme;
+            QWidget* close = tabs->tabButton(0, QTabBar::RightSide);
+            ASSERT_TRUE(close) << theme;
+            EXPECT_GE(testsupport::regionTextContrast(seen(close)), kControlContrast)
+                << theme << ": browser tab's ×";
+        }
+
+        MdiChild* document = window->activeMdiChild();
+        clickRibbonTab(QStringLiteral("页面"));
+        ASSERT_TRUE(testsupport::waitFor([document] {
+            return document->editPageList() && document->editPageList()->isVisible() &&
+                   document->editPageList()->count() > 1 &&
+                   !document->editPageList()->item(0)->icon().isNull();
+        })) << theme;
+        LazyLoadListWidget* grid = document->editPageList();
+        ASSERT_GE(grid->count(), 2) << theme;
+        const QRect cell = grid->visualItemRect(grid->item(0));
+        // Page 2 picked, page 1 not; then page 1 picked.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualItemRect(grid->item(1)).center());
+        ASSERT_FALSE(grid->item(0)->isSelected()) << theme;
+        const QImage without = seen(grid->viewport()).copy(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_TRUE(grid->item(0)->isSelected()) << theme;
+        const QImage with = seen(grid->viewport()).copy(cell);
+        // The frame's colour: what the selection changed most often; the ground: the cell's.
+        QHash<QRgb, int> changed;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    ++changed[with.pixel(x, y)];
+        ASSERT_FALSE(changed.isEmpty()) << theme << ": no frame drawn";
+        QRgb frame = changed.cbegin().key();
+        for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+            if (it.value() > changed.value(frame))
+                frame = it.key();
+        EXPECT_GE(contrastRatio(QColor::fromRgb(frame), QColor::fromRgb(without.pixel(1, 1))),
+                  kControlContrast)
+            << theme << ": the selected page's frame in the 页面 grid";
+        clickRibbonTab(QStringLiteral("主页"));
+    }
     QCefView* startPage() const {
         auto* start = qobject_cast<StartForm*>(window->homeTab()->page("start_form"));
         return start ? start->pageView()->view() : nullptr;
@@ -670,6 +741,18 @@ TEST_F(ThemeContrast, EveryTextAndPictureStandsOutInBothThemes) {
 
         expectStartPageReadable(theme, name);
         expectRecentSearchReadable(theme, name);
+    }
+}
+
+// Switched as a user switches, from the light theme the window starts in to the dark and back.
+TEST_F(ThemeContrast, ControlsAndStatesStandOutInBothThemes) {
+    PageRender* view = open(makePdf("controls.pdf", 2));
+    ASSERT_TRUE(view);
+    switchTheme(1);
+    for (const char* name : {"dark", "light"}) {
+        SCOPED_TRACE(name);
+        switchTheme(QString(name) == "dark" ? 2 : 1);
+        expectControlsStandOut(view, name);
     }
 }
 

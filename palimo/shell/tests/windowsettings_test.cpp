@@ -69,7 +69,7 @@ TEST(WindowPreferences, ReopenPathsNeedTheirClosingSeparator) {
         EXPECT_EQ(reopenPaths(c.stored), c.expected) << c.stored.toStdString();
 }
 
-TEST(WindowPreferences, ReopenListComesFromTheRecentFilesOrInTheStoredOrder) {
+TEST(WindowPreferences, ReopenListKeepsEveryStoredPathInOrderWithItsRecentFilesRow) {
     QTemporaryDir dir;
     PublicDatabase db;
     ASSERT_TRUE(db.open(dir.path(), QStringLiteral("reopen")));
@@ -77,11 +77,15 @@ TEST(WindowPreferences, ReopenListComesFromTheRecentFilesOrInTheStoredOrder) {
     const QString quoted = QStringLiteral("/srv/papers/say \"hi\" or 1=1.pdf");
     db.addOrUpdateRecentFile("id-q", quoted, 0);
     db.addOrUpdateRecentFile("id-b", "/srv/papers/b.pdf", 0);
-    const QStringList paths{quoted, "/srv/papers/missing.pdf"};
+    const QStringList paths{"/srv/papers/no row.pdf", quoted};
     const QList<LastOpenFile> remembered = lastOpenFiles(paths, true, db.sqliteHelp());
-    ASSERT_EQ(remembered.size(), 1); // paths without a row are not reopened
-    EXPECT_EQ(remembered[0].id, "id-q");
-    EXPECT_EQ(remembered[0].path, quoted);
+    // A path without a row (its digest never came) reopens too, without an id or position.
+    ASSERT_EQ(remembered.size(), 2);
+    EXPECT_EQ(remembered[0].path, paths[0]);
+    EXPECT_TRUE(remembered[0].id.isEmpty());
+    EXPECT_TRUE(remembered[0].lastReadPos.isEmpty());
+    EXPECT_EQ(remembered[1].id, "id-q");
+    EXPECT_EQ(remembered[1].path, quoted);
     const QList<LastOpenFile> plain = lastOpenFiles(paths, false, nullptr);
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[1].path, paths[1]);

@@ -1,11 +1,11 @@
 #include "web/browser/tabwidget.h"
 
+#include "foundation/widgets/themehelper.h"
 #include "web/browser/faviconmanager.h"
-#include "web/pagescript.h"
 #include "web/qcefviewimpl.h"
+#include "web/webresources.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -178,18 +178,10 @@ void TabWidget::setupView(QCefViewImpl* view) {
             Qt::ConnectionType(Qt::UniqueConnection | Qt::QueuedConnection));
 }
 
-// The notice's own script does not run when written as the body, so its retry function is
-// defined again in the page after the body is replaced.
 void TabWidget::showOfflineNotice(QCefView* view, qint64 frameId) {
-    QFile page(QStringLiteral(":/html/html/noline/noline.html"));
-    if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    const QString script =
-        QStringLiteral("document.body.innerHTML = ") +
-        pagescript::stringLiteral(QString::fromUtf8(page.readAll())) +
-        QStringLiteral(";Array.prototype.forEach.call(document.body.querySelectorAll('script'),"
-                       "function (s) { (0, eval)(s.textContent); });");
-    view->executeJavascript(frameId, script, view->url());
+    const QString script = offlineNoticeScript(ThemeHelper::isDarkTheme());
+    if (!script.isEmpty())
+        view->executeJavascript(frameId, script, view->url());
 }
 
 void TabWidget::checkDownloadEnd(QCefView* view) {

@@ -161,6 +161,29 @@ TEST_F(PiclistWidgetTest, NoticesWhenThereIsNothingToList) {
     }
 }
 
+// A failed analysis leaves nothing to extract: the list says why as soon as it knows, whether it
+// was waiting for a press or for the result after one; a picture result that comes after all
+// brings the start button back.
+TEST_F(PiclistWidgetTest, AFailedAnalysisShowsAtOnce) {
+    const QString failure = "内存不足，文档分析失败";
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed first" : "not pressed");
+        panel = std::make_unique<PiclistWidget>();
+        if (pressed)
+            button("pushButton_nl_start")->click();
+        panel->setAnalysisFailure(failure);
+        EXPECT_EQ(notice(), failure);
+        EXPECT_TRUE(button("pushButton_nl_start")->isHidden());
+        EXPECT_FALSE(panel->isLoadingShown());
+    }
+    const QString pdf = prepare(1, {{1}});
+    panel->setDocument(dir.path(), "createImage.xml", pdf);
+    EXPECT_TRUE(notice().isEmpty());
+    EXPECT_FALSE(button("pushButton_nl_start")->isHidden());
+    startAndWait();
+    EXPECT_EQ(list()->count(), 1);
+}
+
 TEST_F(PiclistWidgetTest, UnopenableDocumentEndsTheAnimation) {
     prepare(1, {{1}});
     QFile junk(dir.filePath("junk.pdf"));

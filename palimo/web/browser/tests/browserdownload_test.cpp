@@ -5,28 +5,32 @@
 #include "dialoganswers.h"
 #include "eventwait.h"
 #include "fakeservices.h"
-#include "plantedtargets.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
+#include "foundation/widgets/themehelper.h"
+#include "plantedtargets.h"
+#include "realbrowser.h"
+#include "savetarget.h"
 #include "web/browser/browsermanager.h"
 #include "web/browser/browserwindow.h"
 #include "web/browser/tabwidget.h"
 #include "web/downloads/downloadmanagerwidget.h"
 #include "web/downloads/downloadwidget.h"
-#include "realbrowser.h"
-#include "savetarget.h"
 #include "web/qrcresourcehandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -184,15 +188,73 @@ TEST(BrowserDownload, AttachmentIsSavedRecordedAndListed) {
             }
         }
 
-        // A server that is not there is a network failure: the tab shows the program's notice.
+        // A server that is not there is a network failure: the tab shows the program's notice
+        // in place of the failed page, whose own style stays around it: the text, the retry
+        // button under it, in either theme; a real click on the button loads the page again.
         QTcpServer closed;
         ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        tabs->setUrl(QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port));
-        EXPECT_TRUE(waitFor([&] {
-            return testsupport::pageValue(page, "document.body.innerText.indexOf('网络') >= 0 ? 1 : 0").toInt() == 1;
-        })) << "the notice replaces the failed page";
+        QWidget* surface = page;
+        while (surface->focusProxy())
+            surface = surface->focusProxy();
+        for (const int theme : {1, 2}) {
+            SCOPED_TRACE(theme == 2 ? "dark" : "light");
+            ThemeHelper::setAppearance(theme); // as the settings page switches it
+            ThemeHelper::setStyleSheet();
+            tabs->setUrl(QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port));
+            const QString noticeShown =
+                QStringLiteral("String(!!document.querySelector('.zek_offline button') && "
+                               "document.body.classList.contains('zek-dark') == %1)")
+                    .arg(theme == 2 ? "true" : "false");
+            ASSERT_EQ(testsupport::waitForPageValue(page, noticeShown,
+                                                    [](const QString& v) { return v == "true"; }),
+                      "true")
+                << "the notice replaces the failed page";
+            EXPECT_EQ(testsupport::pageValue(page, "document.querySelector('.zek_offline p')"
+                                                   ".innerText.trim()"),
+                      QString::fromUtf8("网络连接失败，请检查您的网络！"));
+            // [text left, right, bottom, button left, right, top, device pixel ratio]
+            const QJsonArray at =
+                QJsonDocument::fromJson(
+                    testsupport::pageValue(
+                        page, "var t = document.querySelector('.zek_offline p')"
+                              ".getBoundingClientRect(), b = document.querySelector("
+                              "'.zek_offline button').getBoundingClientRect(); JSON.stringify("
+                              "[t.left, t.right, t.bottom, b.left, b.right, b.top, "
+                              "window.devicePixelRatio])")
+                        .toUtf8())
+                    .array();
+            ASSERT_EQ(at.size(), 7);
+            const double textMiddle = (at[0].toDouble() + at[1].toDouble()) / 2;
+            const double buttonMiddle = (at[3].toDouble() + at[4].toDouble()) / 2;
+            EXPECT_GE(at[5].toDouble(), at[2].toDouble()) << "the button stands under the text";
+            EXPECT_NEAR(buttonMiddle, textMiddle, 2.0) << "the button is centred under the text";
+            EXPECT_EQ(testsupport::pageValue(page, "getComputedStyle(document.querySelector("
+                                                   "'.zek_offline button')).float"),
+                      "none");
+
+            // The mark goes with the page a reload replaces; the notice comes back.
+            testsupport::pageValue(page, "window.zekBeforeRetry = 1; 'marked'");
+            const double scale = at[6].toDouble();
+            QSignalSpy calls(page, &QCefView::invokeMethod);
+            QTest::mouseClick(
+                surface, Qt::LeftButton, {},
+                QPoint(qRound(buttonMiddle * scale), qRound((at[5].toDouble() + 8) * scale)));
+            EXPECT_EQ(
+                testsupport::waitForPageValue(page,
+                                              "String(window.zekBeforeRetry === undefined && "
+                                              "!!document.querySelector('.zek_offline button'))",
+                                              [](const QString& v) { return v == "true"; }),
+                "true")
+                << "the click reloaded the page";
+            bool askedReload = false;
+            for (const QList<QVariant>& call : calls)
+                askedReload |= call.at(2).toString() == "zekRquestCurPageReload";
+            EXPECT_TRUE(askedReload) << "the button asks the program to reload";
+        }
+        ThemeHelper::setAppearance(1);
+        ThemeHelper::setStyleSheet();
     }
     // Ending the browser before the process lets Chromium stop its renderers in time.
     QCefResourceHandler::SetNewInstanceFun(nullptr);
