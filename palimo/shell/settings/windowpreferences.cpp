@@ -2,6 +2,7 @@
 
 #include "foundation/data/sqlitehelp.h"
 
+#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <memory>
@@ -66,10 +67,11 @@ QStringList reopenPaths(const QString& stored) {
 QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPosition,
                                   SqliteHelp* db) {
     QList<LastOpenFile> files;
-    for (const QString& path : paths)
-        files.append(LastOpenFile{QString(), path, QString(), 0});
-    if (files.isEmpty() || !rememberReadPosition || !db)
+    if (paths.isEmpty() || !rememberReadPosition || !db) {
+        for (const QString& path : paths)
+            files.append(LastOpenFile{QString(), path, QString(), 0});
         return files;
+    }
     QStringList conditions;
     QVariantList binds;
     for (const QString& path : paths) {
@@ -80,12 +82,19 @@ QList<LastOpenFile> lastOpenFiles(const QStringList& paths, bool rememberReadPos
         QStringLiteral("select id, pathname, lastReadPosInfo, filekind from recent_files where ") +
         conditions.join(QStringLiteral(" or "));
     std::unique_ptr<QSqlQuery> query(db->getQuery(sql, binds));
+    QSet<QString> found;
+    while (query && query->next()) {
+        const QString path = query->value(1).toString();
+        if (found.contains(path))
+            continue;
+        found.insert(path);
+        files.append(LastOpenFile{query->value(0).toString(), path, query->value(2).toString(),
+                                  query->value(3).toInt()});
+    }
     // A document whose row never came (the program ended before its digest, which names the
-    // row, was read) reopens all the same, at its start.
-    while (query && query->next())
-        for (LastOpenFile& file : files)
-            if (file.path == query->value(1).toString() && file.id.isEmpty())
-                file = LastOpenFile{query->value(0).toString(), file.path,
-                                    query->value(2).toString(), query->value(3).toInt()};
+    // row, was read) reopens all the same, at its start, after those the rows give.
+    for (const QString& path : paths)
+        if (!found.contains(path))
+            files.append(LastOpenFile{QString(), path, QString(), 0});
     return files;
 }

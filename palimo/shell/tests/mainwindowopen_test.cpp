@@ -622,7 +622,7 @@ TEST_F(MainWindowOpen, PreviousRunIsReopenedOnlyWhenWanted) {
     const QString second = makePdf("second.pdf");
     // Remembering reading positions, the documents still come back without a recent-files row
     // (none is kept for the temporary folder; none is written when the program ended before a
-    // document's digest came), in the session's order.
+    // document's digest came).
     const struct {
         bool wanted;
         bool rememberPosition;

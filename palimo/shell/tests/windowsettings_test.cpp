@@ -69,7 +69,7 @@ TEST(WindowPreferences, ReopenPathsNeedTheirClosingSeparator) {
         EXPECT_EQ(reopenPaths(c.stored), c.expected) << c.stored.toStdString();
 }
 
-TEST(WindowPreferences, ReopenListKeepsEveryStoredPathInOrderWithItsRecentFilesRow) {
+TEST(WindowPreferences, ReopenListTakesTheRecentFilesRowsThenThePathsWithoutOne) {
     QTemporaryDir dir;
     PublicDatabase db;
     ASSERT_TRUE(db.open(dir.path(), QStringLiteral("reopen")));
@@ -79,13 +79,14 @@ TEST(WindowPreferences, ReopenListKeepsEveryStoredPathInOrderWithItsRecentFilesR
     db.addOrUpdateRecentFile("id-b", "/srv/papers/b.pdf", 0);
     const QStringList paths{"/srv/papers/no row.pdf", quoted};
     const QList<LastOpenFile> remembered = lastOpenFiles(paths, true, db.sqliteHelp());
-    // A path without a row (its digest never came) reopens too, without an id or position.
+    // The rows come first, as the recent files give them; a path without a row (its digest never
+    // came) reopens after them, without an id or position.
     ASSERT_EQ(remembered.size(), 2);
-    EXPECT_EQ(remembered[0].path, paths[0]);
-    EXPECT_TRUE(remembered[0].id.isEmpty());
-    EXPECT_TRUE(remembered[0].lastReadPos.isEmpty());
-    EXPECT_EQ(remembered[1].id, "id-q");
-    EXPECT_EQ(remembered[1].path, quoted);
+    EXPECT_EQ(remembered[0].id, "id-q");
+    EXPECT_EQ(remembered[0].path, quoted);
+    EXPECT_EQ(remembered[1].path, paths[0]);
+    EXPECT_TRUE(remembered[1].id.isEmpty());
+    EXPECT_TRUE(remembered[1].lastReadPos.isEmpty());
     const QList<LastOpenFile> plain = lastOpenFiles(paths, false, nullptr);
     ASSERT_EQ(plain.size(), 2);
     EXPECT_EQ(plain[1].path, paths[1]);
