@@ -12,8 +12,9 @@ namespace {
 // MathMapped and MathNamed draw the same embedded Type 1 font, whose glyphs A to D are named
 // u1D434 to u1D437 (mathematical italic capitals, as TeX's math fonts name them): MathMapped
 // with a ToUnicode map that gives A through a bfchar, B and C through a bfrange and leaves D
-// to its name, MathNamed with none, its encoding naming the glyphs.
-enum class Font { Times = 1, Helvetica = 2, MathMapped = 3, MathNamed = 4 };
+// to its name, MathNamed with none, its encoding naming the glyphs. MathTall is MathMapped with
+// the tall box of a TeX symbol font (its descent near a whole em), as its glyphs' boxes come out.
+enum class Font { Times = 1, Helvetica = 2, MathMapped = 3, MathNamed = 4, MathTall = 5 };
 enum class Order { MarkFirst, LetterFirst };
 
 // Codes of the marks and of the dotless i in /F1's encoding (its /Differences); the ASCII
@@ -44,7 +45,7 @@ constexpr const char* kMarkNames =
 // use; the fonts' /Widths say the same, so the engine places the glyphs where these say.
 int widthOf(Font font, int code)
 {
-    if (font == Font::MathMapped || font == Font::MathNamed)
+    if (font == Font::MathMapped || font == Font::MathNamed || font == Font::MathTall)
         return 600;
     static const int timesUpper[26] = {722, 667, 667, 722, 611, 556, 722, 722, 333,
                                        389, 722, 611, 889, 722, 722, 556, 722, 667,
@@ -186,8 +187,8 @@ std::string type1Encrypted(const std::string& plain, unsigned key)
 constexpr const char* kMathGlyphs[] = {"u1D434", "u1D435", "u1D436", "u1D437"};
 
 // The math fonts' program: a Type 1 font (its private part in hexadecimal) whose glyphs, named
-// by kMathGlyphs, are 600 units wide and draw nothing.
-std::string mathFontProgram()
+// by kMathGlyphs, are 600 units wide and draw nothing; bbox is its /FontBBox.
+std::string mathFontProgram(const std::string& bbox = "0 0 600 700")
 {
     // "0 600 hsbw endchar" after the four bytes every charstring starts with.
     const std::string glyph = type1Encrypted(std::string(4, '\0') + "\x8b\xf8\xec\x0d\x0e", 4330);
@@ -219,7 +220,8 @@ std::string mathFontProgram()
         zeros += std::string(64, '0') + "\n";
     return "%!FontType1-1.0: PalimoMath 001.000\n"
            "11 dict begin\n/FontName /PalimoMath def\n/PaintType 0 def\n/FontType 1 def\n"
-           "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 0 600 700} readonly def\n"
+           "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {" + bbox +
+           "} readonly def\n"
            "/Encoding StandardEncoding def\ncurrentdict end\ncurrentfile eexec\n" +
            hex + "\n" + zeros + "cleartomark\n";
 }
@@ -313,6 +315,8 @@ std::vector<AccentShape> makeShapes()
          line().text("then ").text("D", Font::MathMapped).content()},
         {"math italic letters named by their glyphs, no ToUnicode map", "Let \U0001D434\U0001D435 be",
          line().text("Let ").text("AB", Font::MathNamed).text(" be").content()},
+        {"a math italic letter from a font with a tall box", "Let \U0001D434 be",
+         line().text("Let ").text("A", Font::MathTall).text(" be").content()},
         {"a title in capitals", "TEMPLATES FÓR FÒÜR ÀUTHORS",
          line(17)
              .text("TEMPLATES F")
@@ -351,7 +355,8 @@ std::string accentShapesPdf()
 std::string accentShapesPdf(const std::vector<AccentShape>& shapes)
 {
     // 1 catalog, 2 page tree, 3 to 6 the fonts, 7 the math fonts' descriptor, 8 their font
-    // program, 9 the ToUnicode map, then each page and its content.
+    // program, 9 the ToUnicode map, 10 to 12 the tall math font, its descriptor and program,
+    // then each page and its content.
     std::string mathFont = "<< /Type /Font /Subtype /Type1 /BaseFont /PalimoMath /FirstChar 65"
                            " /LastChar 68 /Widths [600 600 600 600] /FontDescriptor 7 0 R"
                            " /Encoding << /Type /Encoding /Differences [65";
@@ -368,13 +373,18 @@ std::string accentShapesPdf(const std::vector<AccentShape>& shapes)
         "<< /Type /FontDescriptor /FontName /PalimoMath /Flags 4 /FontBBox [0 -217 600 683]"
         " /ItalicAngle 0 /Ascent 683 /Descent -217 /CapHeight 662 /StemV 80 /FontFile 8 0 R >>",
         streamObject(mathFontProgram()),
-        streamObject(kMathToUnicode)};
+        streamObject(kMathToUnicode),
+        std::string(mathFont).replace(mathFont.find("7 0 R"), 5, "11 0 R") + " /ToUnicode 9 0 R >>",
+        "<< /Type /FontDescriptor /FontName /PalimoMath /Flags 4 /FontBBox [-29 -960 1116 775]"
+        " /ItalicAngle 0 /Ascent 775 /Descent -960 /CapHeight 683 /StemV 80 /FontFile 12 0 R >>",
+        streamObject(mathFontProgram("-29 -960 1116 775"))};
     std::string kids;
     for (const AccentShape& shape : shapes) {
         const size_t page = objects.size() + 1;
         kids += std::to_string(page) + " 0 R ";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 100] /Resources"
-                          " << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R >> >> /Contents " +
+                          " << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R"
+                          " /F5 10 0 R >> >> /Contents " +
                           std::to_string(page + 1) + " 0 R >>");
         objects.push_back(streamObject(shape.content));
     }

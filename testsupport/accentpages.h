@@ -6,7 +6,8 @@
 // Helvetica), the line's text as the text layer should read it, and the content stream drawing
 // it. Beside them, lines with TeX's math italic letters (U+1D434 ...) from an embedded Type 1
 // font whose glyphs are named by them, their characters given by a ToUnicode map's bfchar or
-// bfrange or by the glyph names alone. Nothing here throws but std::bad_alloc and accentShape's
+// bfrange or by the glyph names alone, and one from the same font with a TeX symbol font's tall
+// box (its descent near an em). Nothing here throws but std::bad_alloc and accentShape's
 // std::out_of_range.
 #pragma once
 

@@ -18,6 +18,29 @@ namespace {
 
 bool knownMode(int flags) { return flags == 4 || flags == 5 || flags == 7 || flags == 8 || flags == 9; }
 
+// A glyph box taller than this many times its size is a font's whole box (a TeX symbol or
+// extension font reaches near an em below the baseline), not its letter's.
+constexpr float kTallGlyph = 1.5f;
+
+// A run's rectangle: its characters' boxes, where on a horizontal line a glyph of a whole-font
+// box counts as an ordinary letter of its size on its baseline. The underline drawn at the
+// rectangle's bottom then sits under the line's text, not through the next line.
+fz_rect runBox(const TextModel& model, const SelectedRun& run)
+{
+    fz_rect box = fz_empty_rect;
+    for (int i = run.first; i < run.end; ++i) {
+        const TextChar& c = model.chars[size_t(i)];
+        fz_rect r = c.box;
+        if (model.lines[size_t(c.line)].horizontal && c.size > 0 &&
+            r.y1 - r.y0 > kTallGlyph * c.size) {
+            r.y0 = c.baseline - 0.8f * c.size;
+            r.y1 = c.baseline + 0.2f * c.size;
+        }
+        box = fz_union_rect(box, r);
+    }
+    return box;
+}
+
 // One malloc block: header, count rectangles, then the CR LF joined text.
 DocoraRunRecord* makeRunRecord(const TextModel& model, const std::vector<SelectedRun>& runs)
 {
@@ -36,9 +59,7 @@ DocoraRunRecord* makeRunRecord(const TextModel& model, const std::vector<Selecte
     rec->count = int32_t(runs.size());
     auto* rects = reinterpret_cast<int32_t*>(reinterpret_cast<unsigned char*>(rec) + sizeof(DocoraRunRecord));
     for (size_t k = 0; k < runs.size(); ++k) {
-        fz_rect box = fz_empty_rect;
-        for (int i = runs[k].first; i < runs[k].end; ++i)
-            box = fz_union_rect(box, model.chars[i].box);
+        const fz_rect box = runBox(model, runs[k]);
         int32_t r[4] = {int32_t(std::floor(box.x0)), int32_t(std::floor(box.y0)),
                         int32_t(std::ceil(box.x1)), int32_t(std::ceil(box.y1))};
         std::memcpy(rects + 4 * k, r, sizeof r);

@@ -16,6 +16,8 @@
 #include "foundation/process/processstate.h"
 #include "urlcatcher.h"
 
+#include <accentpages.h>
+
 #include <ribbonpress.h>
 
 #include <dialoganswers.h>
@@ -126,6 +128,61 @@ TEST_F(MainWindowAnnotations, TheTextMenuHighlightsEverySelectedPageWithOneRecor
     EXPECT_EQ(view->objects().size(), 1u);
     EXPECT_EQ(itemsInFile(view->noteFilePath()), 1);
     EXPECT_TRUE(testsupport::waitFor([&] { return undo->isEnabled() && redo->isEnabled(); }));
+}
+
+// An underline sits under its line's text also where the line holds a letter of a math font
+// whose glyph boxes reach near an em below the baseline (a TeX symbol font's): the same line in
+// plain letters, page 1, and with the math letter, page 2, are underlined at one height, and
+// the note file keeps that rectangle.
+TEST_F(MainWindowAnnotations, AnUnderlineOverAMathLetterSitsWhereAPlainLinesDoes) {
+    const QString path = dir.filePath("mathline.pdf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string pdf = testsupport::accentShapesPdf(
+            {testsupport::accentShape("marks beside letters stay"),
+             testsupport::accentShape("a math italic letter from a font with a tall box")});
+        file.write(pdf.data(), qint64(pdf.size()));
+    }
+    PageRender* view = open(path);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(notesLoaded(view));
+    ASSERT_TRUE(testsupport::waitFor([&] { return view->lastVisiblePage() >= 2; }));
+    for (int page = 1; page <= 2; ++page) {
+        window->selectText();
+        const QPoint from = viewportPoint(view, page, 38, 47);
+        const QPoint to = viewportPoint(view, page, 150, 47);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        view->textMenu()->hide();
+        QAction* underline = textMenuEntry(view, QString::fromUtf8("下划线"));
+        ASSERT_NE(underline, nullptr);
+        ASSERT_TRUE(underline->isEnabled()) << page;
+        underline->trigger();
+        ASSERT_EQ(int(view->objects().size()), page);
+    }
+    const NoteObject* plain = view->objects()[0];
+    const NoteObject* math = view->objects()[1];
+    EXPECT_EQ(math->description, QString::fromUtf8("Let \U0001D434 be"));
+    ASSERT_EQ(plain->rects.size(), 1u);
+    ASSERT_EQ(math->rects.size(), 1u);
+    // Page units, 1/100 point: within a quarter point of the plain line's bottom.
+    EXPECT_NEAR(math->rects[0].bottom(), plain->rects[0].bottom(), 25)
+        << "plain " << plain->rects[0].bottom() << ", math " << math->rects[0].bottom();
+    // What the next start reads: the note file's rectangles are the ones made.
+    QFile file(view->noteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    std::vector<NoteObject*> stored;
+    std::map<int, PageNotes> byPage;
+    std::map<int, int> rotations;
+    EXPECT_TRUE(readNotesXml(xml.constData(), xml.size(), stored, byPage, rotations, false));
+    ASSERT_EQ(stored.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(stored[k]->rects, view->objects()[k]->rects) << k;
+    qDeleteAll(stored);
 }
 
 TEST_F(MainWindowAnnotations, WithoutTheToolbarPreferenceANewMarkupShowsNoQuickBar) {
