@@ -194,8 +194,7 @@ std::string xrefStreamEntry(int type, unsigned long second, unsigned third) {
 
 // The cross-reference stream object `self` at offset `at` over entries (its own entry last),
 // with the trailer's keys, and the file's end.
-std::string xrefStreamTail(const ClassicTable& read, size_t self, size_t at,
-                           std::string entries) {
+std::string xrefStreamTail(const ClassicTable& read, size_t self, size_t at, std::string entries) {
     entries += xrefStreamEntry(1, at, 0);
     std::string dict = read.trailer;
     dict.insert(dict.find("<<") + 2, "/Type/XRef/Size " + std::to_string(self + 1) +
@@ -231,7 +230,9 @@ std::string withObjectStreams(const std::string& pdf) {
             throw std::runtime_error("pdfedit: object " + std::to_string(n) + " not found");
         bodies[n] = pdf.substr(open + 3, close - open - 3);
     }
-    const auto isStream = [&](size_t n) { return bodies[n].find("endstream") != std::string::npos; };
+    const auto isStream = [&](size_t n) {
+        return bodies[n].find("endstream") != std::string::npos;
+    };
     const auto isPage = [&](size_t n) {
         return std::regex_search(bodies[n], std::regex(R"(/Type\s*/Page[^s])"));
     };
@@ -253,8 +254,8 @@ std::string withObjectStreams(const std::string& pdf) {
                " /First " + std::to_string(offsets.size() + 1) + " /Length " +
                std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
     };
-    const size_t pages = count;     // the pages' object stream
-    const size_t rest = count + 1;  // every other object's
+    const size_t pages = count;    // the pages' object stream
+    const size_t rest = count + 1; // every other object's
     const size_t xref = count + 2;
     std::vector<long> at(count + 2, -1);
     std::string out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";

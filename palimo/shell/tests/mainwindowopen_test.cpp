@@ -337,7 +337,8 @@ TEST_F(MainWindowOpen, TheDrivesOpensReadNothingOfASlowCopyOnTheWindowsThread) {
             EXPECT_TRUE(route.answered->first().first().toBool());
             EXPECT_TRUE(tabTexts().contains(name)) << tabTexts().join(", ").toStdString();
             EXPECT_TRUE(paper.windowReads(self).isEmpty())
-                << paper.windowReads(self).join(", ").toStdString() << "\n" << paper.readers(self);
+                << paper.windowReads(self).join(", ").toStdString() << "\n"
+                << paper.readers(self);
         }
     window.reset();
     joinDocumentCloseThreads();
