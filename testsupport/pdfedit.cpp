@@ -138,56 +138,151 @@ void copyWithPageCount(const std::string& source, const std::string& target, lon
         throw std::runtime_error("pdfedit: cannot write " + target);
 }
 
-std::string withXrefStream(const std::string& pdf) {
+namespace {
+
+// A classic cross-reference table without gaps, as PdfFixture writes it unlinearised.
+struct ClassicTable {
+    size_t table = 0;          // where "xref" begins
+    std::string trailer;       // the trailer dictionary without /Size, blanks trimmed
+    std::vector<long> offsets; // by object number; -1 for a free entry
+    std::vector<unsigned> generations;
+};
+
+ClassicTable readClassicTable(const std::string& pdf) {
+    ClassicTable read;
     const size_t startxref = pdf.rfind("startxref");
-    const size_t table =
-        startxref == std::string::npos ? startxref : pdf.rfind("xref", startxref - 1);
-    const size_t trailer = pdf.find("trailer", table);
-    if (table == std::string::npos || trailer == std::string::npos || trailer > startxref)
+    read.table = startxref == std::string::npos ? startxref : pdf.rfind("xref", startxref - 1);
+    const size_t trailer = pdf.find("trailer", read.table);
+    if (read.table == std::string::npos || trailer == std::string::npos || trailer > startxref)
         throw std::runtime_error("no classic cross-reference table");
     // Entries: "<first> <count>" headers, then 20-byte lines.
-    std::string entries;
-    size_t size = 0;
-    size_t at = table + 4;
     std::smatch m;
     const std::regex header(R"(^\s*(\d+) (\d+)\s*\n)");
-    std::string rest = pdf.substr(at, trailer - at);
+    const size_t at = read.table + 4;
+    const std::string rest = pdf.substr(at, trailer - at);
     size_t pos = 0;
     while (std::regex_search(rest.cbegin() + long(pos), rest.cend(), m, header)) {
         const size_t first = size_t(digitsAt(m[1], 0, m[1].length()));
         const size_t count = size_t(digitsAt(m[2], 0, m[2].length()));
         pos += size_t(m.length(0));
-        if (first != size)
+        if (first != read.offsets.size())
             throw std::runtime_error("sections with gaps are not written here");
         for (size_t i = 0; i < count; ++i, pos += 20) {
-            const unsigned long offset = static_cast<unsigned long>(digitsAt(rest, pos, 10));
-            const unsigned gen = unsigned(digitsAt(rest, pos + 11, 5));
             const bool used = rest[pos + 17] == 'n';
-            entries += char(used ? 1 : 0);
-            for (int shift = 24; shift >= 0; shift -= 8)
-                entries += char((offset >> shift) & 0xFF);
-            entries += char((gen >> 8) & 0xFF);
-            entries += char(gen & 0xFF);
+            read.offsets.push_back(used ? long(digitsAt(rest, pos, 10)) : -1);
+            read.generations.push_back(unsigned(digitsAt(rest, pos + 11, 5)));
         }
-        size = first + count;
     }
-    // The stream object takes the next number and the table's place.
-    const size_t self = table;
-    entries += char(1);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        entries += char((self >> shift) & 0xFF);
-    entries += std::string(2, '\0');
-    std::string dict = pdf.substr(trailer + 7, startxref - trailer - 7);
-    dict = std::regex_replace(dict, std::regex(R"(/Size\s*\d+)"), "");
-    const size_t open = dict.find("<<");
-    if (open == std::string::npos)
+    read.trailer = pdf.substr(trailer + 7, startxref - trailer - 7);
+    read.trailer = std::regex_replace(read.trailer, std::regex(R"(/Size\s*\d+)"), "");
+    if (read.trailer.find("<<") == std::string::npos)
         throw std::runtime_error("no trailer dictionary");
-    dict.insert(open + 2, "/Type/XRef/Size " + std::to_string(size + 1) + "/W[1 4 2]/Length " +
-                              std::to_string(entries.size()));
-    while (!dict.empty() && std::isspace(static_cast<unsigned char>(dict.back())))
-        dict.pop_back();
-    return pdf.substr(0, table) + std::to_string(size) + " 0 obj\n" + dict + "\nstream\n" +
-           entries + "\nendstream\nendobj\nstartxref\n" + std::to_string(self) + "\n%%EOF\n";
+    while (!read.trailer.empty() && std::isspace(static_cast<unsigned char>(read.trailer.back())))
+        read.trailer.pop_back();
+    return read;
+}
+
+// One entry of a cross-reference stream with /W[1 4 2].
+std::string xrefStreamEntry(int type, unsigned long second, unsigned third) {
+    std::string entry(1, char(type));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        entry += char((second >> shift) & 0xFF);
+    entry += char((third >> 8) & 0xFF);
+    entry += char(third & 0xFF);
+    return entry;
+}
+
+// The cross-reference stream object `self` at offset `at` over entries (its own entry last),
+// with the trailer's keys, and the file's end.
+std::string xrefStreamTail(const ClassicTable& read, size_t self, size_t at, std::string entries) {
+    entries += xrefStreamEntry(1, at, 0);
+    std::string dict = read.trailer;
+    dict.insert(dict.find("<<") + 2, "/Type/XRef/Size " + std::to_string(self + 1) +
+                                         "/W[1 4 2]/Length " + std::to_string(entries.size()));
+    return std::to_string(self) + " 0 obj\n" + dict + "\nstream\n" + entries +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+}
+
+} // namespace
+
+std::string withXrefStream(const std::string& pdf) {
+    const ClassicTable read = readClassicTable(pdf);
+    std::string entries;
+    for (size_t n = 0; n < read.offsets.size(); ++n)
+        entries += xrefStreamEntry(read.offsets[n] < 0 ? 0 : 1,
+                                   read.offsets[n] < 0 ? 0 : read.offsets[n], read.generations[n]);
+    // The stream object takes the next number and the table's place.
+    return pdf.substr(0, read.table) +
+           xrefStreamTail(read, read.offsets.size(), read.table, entries);
+}
+
+std::string withObjectStreams(const std::string& pdf) {
+    const ClassicTable read = readClassicTable(pdf);
+    const size_t count = read.offsets.size();
+    // Each object's text between "n g obj" and "endobj".
+    std::vector<std::string> bodies(count);
+    for (size_t n = 1; n < count; ++n) {
+        if (read.offsets[n] < 0)
+            continue;
+        const size_t open = pdf.find("obj", size_t(read.offsets[n]));
+        const size_t close = pdf.find("endobj", open);
+        if (open == std::string::npos || close == std::string::npos)
+            throw std::runtime_error("pdfedit: object " + std::to_string(n) + " not found");
+        bodies[n] = pdf.substr(open + 3, close - open - 3);
+    }
+    const auto isStream = [&](size_t n) {
+        return bodies[n].find("endstream") != std::string::npos;
+    };
+    const auto isPage = [&](size_t n) {
+        return std::regex_search(bodies[n], std::regex(R"(/Type\s*/Page[^s])"));
+    };
+    // An object stream of the objects `pick` takes, as object `self`; where each went is noted.
+    std::vector<std::pair<size_t, unsigned>> inStream(count, {0, 0});
+    const auto objectStream = [&](size_t self, const std::function<bool(size_t)>& pick) {
+        std::string offsets;
+        std::string objects;
+        unsigned index = 0;
+        for (size_t n = 1; n < count; ++n) {
+            if (read.offsets[n] < 0 || read.generations[n] != 0 || isStream(n) || !pick(n))
+                continue;
+            offsets += std::to_string(n) + " " + std::to_string(objects.size()) + " ";
+            objects += bodies[n] + "\n";
+            inStream[n] = {self, index++};
+        }
+        const std::string data = offsets + "\n" + objects;
+        return std::to_string(self) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(index) +
+               " /First " + std::to_string(offsets.size() + 1) + " /Length " +
+               std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    };
+    const size_t pages = count;    // the pages' object stream
+    const size_t rest = count + 1; // every other object's
+    const size_t xref = count + 2;
+    std::vector<long> at(count + 2, -1);
+    std::string out = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    at[rest] = long(out.size());
+    out += objectStream(rest, [&](size_t n) { return !isPage(n); });
+    // Far from both ends, which the open reads anyway.
+    for (int line = 0; line < 128; ++line)
+        out += "%" + std::string(1022, '-') + "\n";
+    at[pages] = long(out.size());
+    out += objectStream(pages, isPage);
+    for (size_t n = 1; n < count; ++n) {
+        if (read.offsets[n] < 0 || inStream[n].first)
+            continue;
+        at[n] = long(out.size());
+        out += std::to_string(n) + " " + std::to_string(read.generations[n]) + " obj" + bodies[n] +
+               "endobj\n";
+    }
+    std::string entries;
+    for (size_t n = 0; n < xref; ++n) {
+        if (n < count && inStream[n].first)
+            entries += xrefStreamEntry(2, inStream[n].first, inStream[n].second);
+        else if (n < count && read.offsets[n] < 0)
+            entries += xrefStreamEntry(0, 0, read.generations[n]);
+        else
+            entries += xrefStreamEntry(1, at[n], n < count ? read.generations[n] : 0);
+    }
+    return out + xrefStreamTail(read, xref, out.size(), entries);
 }
 
 std::string pdfOfObjects(const std::vector<std::string>& objects) {

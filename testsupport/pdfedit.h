@@ -35,6 +35,10 @@ std::string withMediaBox(const std::string& pdf, const std::string& box);
 // cross-reference stream (/W[1 4 2]), as newer writers make them. The file must have one
 // classic table without gaps, as PdfFixture writes it unlinearised.
 std::string withXrefStream(const std::string& pdf);
+// The same file as newer writers make it: every object but streams in one of two uncompressed
+// object streams, the pages in one of their own behind 128 KiB from the file's start, and a
+// cross-reference stream. The file must have one classic table without gaps.
+std::string withObjectStreams(const std::string& pdf);
 
 // A PDF of the given objects (object n is objects[n - 1], the catalog object 1) with a classic
 // cross-reference table, for files the fixture cannot write.

@@ -1,4 +1,5 @@
 #pragma once
+#include "pdfedit.h"
 #include "pdffixture.h"
 #include "slowfs.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,8 +22,12 @@ namespace testsupport {
 // the file is an attachment no page needs, so only a digest reads it.
 class SlowPaper {
 public:
-    // Writes name into a folder of its own under root and shows it through a slow mount.
-    SlowPaper(const QString& root, const QString& name, unsigned seed)
+    // Writes name into a folder of its own under root and shows it through a slow mount. With
+    // pagesInObjectStreams its pages sit in an object stream of their own far from both ends of
+    // the file, which the engine reads on a page's first use, as in many real papers (the bulk
+    // counted by bulkRead then takes that stream in).
+    SlowPaper(const QString& root, const QString& name, unsigned seed,
+              bool pagesInObjectStreams = false)
         : m_source(root + QStringLiteral("/share-") + name),
           m_mount(root + QStringLiteral("/mnt-") + name) {
         QDir().mkpath(m_source);
@@ -33,7 +40,16 @@ public:
         for (char& byte : bulk)
             byte = char(random());
         pdf.attach("data.bin", bulk);
-        pdf.save((m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).toStdString());
+        const std::string file =
+            (m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).toStdString();
+        pdf.save(file);
+        if (pagesInObjectStreams) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+            in.close();
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << withObjectStreams(bytes);
+        }
         const qint64 size =
             QFileInfo(m_source + QLatin1Char('/') + name + QStringLiteral(".pdf")).size();
         m_bulkEnd = size - 64 * 1024;

@@ -63,6 +63,20 @@ EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
 
 } // namespace
 
+EnginePages readEnginePages(void* document) {
+    EnginePages pages;
+    pages.count = docora_9(document);
+    pages.sizes.resize(pages.count);
+    for (int page = 1; page <= pages.count; ++page) {
+        int wh[2] = {0, 0};
+        if (docora_135(document, page, 0) == 3)
+            docora_36(document, page, wh, 0);
+        if (wh[0] > 0 && wh[1] > 0)
+            pages.sizes[page - 1] = QSize(wh[0], wh[1]);
+    }
+    return pages;
+}
+
 EngineOpen openEngineDocument(const QString& path, uint32_t flags, bool keepDescriptor) {
     // Anything but a regular file goes to the engine by its path: it refuses it with its code.
     const int fd = keepDescriptor ? openRegularFile(path) : -1;
@@ -103,6 +117,10 @@ void openEngineDocumentAhead(const QString& path) {
                 hook(path);
             opened = openThroughEngine(path, fd, kEngineOpenFlags);
             opened.fd = fd;
+            if (opened.document) {
+                opened.pages = readEnginePages(opened.document);
+                opened.pagesRead = true;
+            }
         }
         std::unique_lock<std::mutex> lock(ahead->mutex);
         if (ahead->dropped) {

@@ -1,7 +1,9 @@
 // Opening a document through the engine by its UTF-16 path with a fresh open context.
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +13,23 @@ class QObject;
 // The reader's usual open flags (bit 0 always set; the engine reads the rest).
 constexpr uint32_t kEngineOpenFlags = 0x40101;
 
+// An open document's page count and every page's size in page units, rotation applied (an
+// empty size for a page the engine could not size).
+struct EnginePages {
+    int count = 0;
+    QVector<QSize> sizes;
+};
+// Reads them from the engine (entries 9, 135 and 36), which may read the file.
+EnginePages readEnginePages(void* document);
+
 struct EngineOpen {
     void* document = nullptr; // null when the open failed
     void* context = nullptr;  // always set; its error code and text describe a failed open
     int fd = -1; // the descriptor the engine read, when the open kept it; the caller's
+    // Read with an open ahead, on its thread: page objects kept in compressed object streams
+    // are read from the file on first use, which the window's thread must not wait for.
+    bool pagesRead = false;
+    EnginePages pages;
 };
 
 // Opens path (entry 274) with a new context (entry 6) carried in the option block; the engine

@@ -50,7 +50,23 @@ PageViewHost& defaultHost()
     return host;
 }
 
+// What offerPagesReadAtOpen handed over; only the window's thread uses it.
+struct PagesReadAtOpen {
+    void* doc = nullptr;
+    EnginePages pages;
+};
+PagesReadAtOpen& pagesReadAtOpen()
+{
+    static PagesReadAtOpen offered;
+    return offered;
+}
+
 } // namespace
+
+void PageRender::offerPagesReadAtOpen(void* doc, const EnginePages& pages)
+{
+    pagesReadAtOpen() = PagesReadAtOpen{doc, pages};
+}
 
 PageRender::PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidget* documentWindow,
                        const QString& path, void* doc, void* openContext,
@@ -355,10 +371,14 @@ QSize PageRender::engineSize(int page) const
 
 void PageRender::readPageSizes()
 {
-    m_state.resetPages(docora_9(m_doc));
-    for (int page = 1; page <= m_state.pageCount; ++page) {
-        if (docora_135(m_doc, page, 0) == 3)
-            m_state.pageSizes[page - 1] = engineSize(page);
+    PagesReadAtOpen& offered = pagesReadAtOpen();
+    const EnginePages pages = m_doc && offered.doc == m_doc
+                                  ? std::exchange(offered, PagesReadAtOpen()).pages
+                                  : readEnginePages(m_doc);
+    m_state.resetPages(pages.count);
+    for (int page = 1; page <= m_state.pageCount && page <= pages.sizes.size(); ++page) {
+        if (!pages.sizes[page - 1].isEmpty())
+            m_state.pageSizes[page - 1] = pages.sizes[page - 1];
     }
     m_sizesRead = m_doc;
 }

@@ -53,6 +53,7 @@
 #include "pageview/selection/regionselection.h"
 #include "pageview/selection/textselection.h"
 
+struct EnginePages;
 class PageLayout;
 class PageViewHost;
 class QAction;
@@ -88,6 +89,10 @@ public:
     // Binds doc (from engine entry 274; may be null) and asks for the stored page (or page 1).
     PageRender(PageViewHost* host, QWidget* parent, int viewIndex, QWidget* documentWindow,
                const QString& path, void* doc, void* openContext, const QString& viewStateJson);
+    // The page count and sizes read with doc's open off the window's thread, for the next view
+    // made for doc, which then asks the engine for none of them: page objects may still lie in
+    // the file. Cleared with a null doc.
+    static void offerPagesReadAtOpen(void* doc, const EnginePages& pages);
     ~PageRender() override;
 
     // ---- document binding ----

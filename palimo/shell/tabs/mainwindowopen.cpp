@@ -263,8 +263,12 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
 
     // The stored position is used only while the user wants to continue where they left off.
     const QString position = m_preferences.rememberReadPosition ? lastOpenPos : QString();
+    // Sizes read with an open ahead spare the window's thread a wait for the file.
+    if (opened.pagesRead)
+        PageRender::offerPagesReadAtOpen(doc, opened.pages);
     QMdiSubWindow* window = createMdiChild(path, doc, context, position,
                                            packagePath.isEmpty() ? path : packagePath);
+    PageRender::offerPagesReadAtOpen(nullptr, EnginePages());
     auto* child = static_cast<MdiChild*>(window->widget());
     PageRender* view = child->getPageRender(0);
     view->startDigestAfterFirstPage();
@@ -287,7 +291,7 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     if (kind != 0)
         child->setFileKind(3);
     view->gotoLastReadPosition(true);
-    queueDocumentAnalysis(path, docora_9(doc));
+    queueDocumentAnalysis(path, view->pageCount());
     return window;
 }
 

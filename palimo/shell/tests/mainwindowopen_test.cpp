@@ -320,20 +320,26 @@ TEST_F(MainWindowOpen, TheDrivesOpensReadNothingOfASlowCopyOnTheWindowsThread) {
          &otherPart},
     };
     const qint64 self = QCoreApplication::applicationPid(); // also the window's thread
-    for (const auto& route : routes) {
-        SCOPED_TRACE(route.name.toStdString());
-        papers.push_back(std::make_unique<testsupport::SlowPaper>(dir.path(), route.name, 163));
-        const testsupport::SlowPaper& paper = *papers.back();
-        if (!paper.mounted())
-            GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
-        route.ask(paper.path());
-        ASSERT_TRUE(testsupport::waitFor([&] { return !route.answered->isEmpty(); }));
-        EXPECT_EQ(route.answered->count(), 1);
-        EXPECT_TRUE(route.answered->first().first().toBool());
-        EXPECT_TRUE(tabTexts().contains(route.name)) << tabTexts().join(", ").toStdString();
-        EXPECT_TRUE(paper.windowReads(self).isEmpty())
-            << paper.windowReads(self).join(", ").toStdString() << "\n" << paper.readers(self);
-    }
+    // Also a paper whose pages the engine reads from the file only when they are first used.
+    for (const bool pagesInObjectStreams : {false, true})
+        for (const auto& route : routes) {
+            const QString name = route.name + (pagesInObjectStreams ? " objstm" : "");
+            SCOPED_TRACE(name.toStdString());
+            papers.push_back(std::make_unique<testsupport::SlowPaper>(dir.path(), name, 163,
+                                                                      pagesInObjectStreams));
+            const testsupport::SlowPaper& paper = *papers.back();
+            if (!paper.mounted())
+                GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+            route.answered->clear();
+            route.ask(paper.path());
+            ASSERT_TRUE(testsupport::waitFor([&] { return !route.answered->isEmpty(); }));
+            EXPECT_EQ(route.answered->count(), 1);
+            EXPECT_TRUE(route.answered->first().first().toBool());
+            EXPECT_TRUE(tabTexts().contains(name)) << tabTexts().join(", ").toStdString();
+            EXPECT_TRUE(paper.windowReads(self).isEmpty())
+                << paper.windowReads(self).join(", ").toStdString() << "\n"
+                << paper.readers(self);
+        }
     window.reset();
     joinDocumentCloseThreads();
 }
