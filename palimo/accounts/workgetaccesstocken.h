@@ -8,8 +8,9 @@
 // due (OperatorHWCloud::getAndRefreshAccessToken) and emits onLoginStateChange when the
 // signed-in state differs before and after; the signals reach the window queued.
 //
-// quit() leaves the thread's loop and ends a renewal's wait at once; the destructor quits the
-// thread and waits for it, so the object may be destroyed while the thread runs.
+// stop() leaves the thread's loop and ends a renewal's wait at once; a check it cuts short
+// reports nothing (its outcome says nothing about the account). The destructor stops the thread
+// and waits for it, so the object may be destroyed while the thread runs.
 #pragma once
 
 #include <QThread>
@@ -24,6 +25,8 @@ public:
 
     // Interval of the periodic checks; 4,000 ms unless a test shortens it before start().
     void setTickInterval(int ms) { m_tickMs = ms; }
+    // Asks the thread to end; returns at once. Safe from any thread.
+    void stop();
 
 signals:
     void onLoginStateChange(bool isLogin);

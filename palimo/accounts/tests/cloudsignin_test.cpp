@@ -446,3 +446,23 @@ TEST_F(TokenThreadTest, ARenewalFailingWhileSignedInReportsSignedOutOnce) {
     EXPECT_GT(probes, 0);
     EXPECT_EQ(deepest, topLevel);
 }
+
+TEST_F(TokenThreadTest, AStopEndsARenewalsWaitAndReportsNothingOfIt) {
+    // Waits far beyond the test's deadline: only the stop can end the stalled renewal.
+    OperatorHWCloud::setRenewalWaits(3 * testsupport::kEventDeadlineMs,
+                                     3 * testsupport::kEventDeadlineMs);
+    std::atomic<int> minutes{0};
+    HWCloudState::setClock([this, &minutes] { return clockNow.addSecs(61 * minutes++); });
+    std::atomic<int> served{0};
+    fake.route("POST", "/oauth2/v3/token", [&served](const FakeRequest&) {
+        return ++served == 1 ? FakeReply::json("{\"access_token\":\"t1\"}") : FakeReply::stall();
+    });
+    storeRow("u1", "ref-1", stamp(0));
+    start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return served >= 2; })); // a tick's renewal waits
+    thread->stop();
+    EXPECT_TRUE(testsupport::waitFor([this] { return thread->isFinished(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(change->count(), 1);
+    EXPECT_EQ(change->at(0), QVariantList{true});
+}
