@@ -9,13 +9,20 @@ WorkGetAccessTocken::WorkGetAccessTocken(QObject* parent) : QThread(parent) {}
 
 WorkGetAccessTocken::~WorkGetAccessTocken() {
     // A QThread destroyed while it runs ends the program.
-    quit();
+    stop();
     wait();
+}
+
+void WorkGetAccessTocken::stop() {
+    requestInterruption();
+    quit();
 }
 
 void WorkGetAccessTocken::check(bool first) {
     const bool before = OperatorHWCloud::hasAccessToken();
     OperatorHWCloud::getAndRefreshAccessToken();
+    if (isInterruptionRequested())
+        return; // cut short by stop(): the result is no news about the account
     const bool after = OperatorHWCloud::hasAccessToken();
     if (first) {
         HWCloudState::setStartupCheckFinished();
@@ -25,15 +32,13 @@ void WorkGetAccessTocken::check(bool first) {
         emit onLoginStateChange(after);
 }
 
-void WorkGetAccessTocken::timerTimeout() {
-    check(false);
-}
-
 void WorkGetAccessTocken::run() {
     check(true);
+    // The timer lives on this thread and so does its context object: every tick, and the
+    // renewal's wait inside it, runs here, never on the window's thread. stop() also ends a
+    // renewal's wait, so the thread ends promptly at close.
     m_timer = new QTimer;
-    // This object lives on the thread that made it: each tick is queued there.
-    connect(m_timer, &QTimer::timeout, this, &WorkGetAccessTocken::timerTimeout);
+    connect(m_timer, &QTimer::timeout, m_timer, [this] { check(false); });
     m_timer->start(m_tickMs);
     exec();
     m_timer->stop();

@@ -2,14 +2,15 @@
 // life of the main window and says whether the drive is signed in.
 //
 // run() makes the first check on the thread itself and reports it once
-// (onCheckLoginFinishedForInit, after setting HWCloudState::startupCheckFinished); then a timer of
-// the thread ticks every 4,000 ms. The timer's slot belongs to this object, which lives on the
-// thread that made it (the GUI thread), so every later check runs there. A check renews the
-// token where due (OperatorHWCloud::getAndRefreshAccessToken) and emits onLoginStateChange when
-// the signed-in state differs before and after.
+// (onCheckLoginFinishedForInit, after setting HWCloudState::startupCheckFinished); then a timer
+// made on the thread ticks every 4,000 ms, and each later check runs on the thread too, so a
+// renewal's wait for its answer never holds the window's thread. A check renews the token where
+// due (OperatorHWCloud::getAndRefreshAccessToken) and emits onLoginStateChange when the
+// signed-in state differs before and after; the signals reach the window queued.
 //
-// The destructor quits the thread and waits for it (the waits inside are bounded by the
-// renewal's own time limit), so the object may be destroyed while the thread runs.
+// stop() leaves the thread's loop and ends a renewal's wait at once; a check it cuts short
+// reports nothing (its outcome says nothing about the account). The destructor stops the thread
+// and waits for it, so the object may be destroyed while the thread runs.
 #pragma once
 
 #include <QThread>
@@ -24,13 +25,12 @@ public:
 
     // Interval of the periodic checks; 4,000 ms unless a test shortens it before start().
     void setTickInterval(int ms) { m_tickMs = ms; }
+    // Asks the thread to end; returns at once. Safe from any thread.
+    void stop();
 
 signals:
     void onLoginStateChange(bool isLogin);
     void onCheckLoginFinishedForInit(bool isLogin);
-
-public slots:
-    void timerTimeout();
 
 protected:
     void run() override;

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 #include <eventwait.h>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -402,19 +405,64 @@ TEST_F(TokenThreadTest, FirstCheckReportsOnceAndChangesOnlyWhenTheStateDoes) {
 }
 
 TEST_F(TokenThreadTest, ARenewalFailingWhileSignedInReportsSignedOutOnce) {
-    // Every look at the clock is a minute later, so every tick renews.
+    // Every look at the clock is a minute later, so every tick renews. The looks also tell
+    // which thread renews: never this one, the window's.
+    QThread* const windowThread = QThread::currentThread();
     std::atomic<int> minutes{0};
-    HWCloudState::setClock([this, &minutes] { return clockNow.addSecs(61 * minutes++); });
+    std::atomic<int> looksOnWindowThread{0};
+    HWCloudState::setClock([&, this] {
+        if (QThread::currentThread() == windowThread)
+            ++looksOnWindowThread;
+        return clockNow.addSecs(61 * minutes++);
+    });
+    // Each answer is held back a while; meanwhile a zero-timer here notes how deep this
+    // thread's event loops are, which a renewal waiting here would deepen.
     std::atomic<int> served{0};
     fake.route("POST", "/oauth2/v3/token", [&served](const FakeRequest&) {
-        return ++served == 1 ? FakeReply::json("{\"access_token\":\"t1\"}")
-                             : FakeReply::text("gone", 401);
+        FakeReply reply = ++served == 1 ? FakeReply::json("{\"access_token\":\"t1\"}")
+                                        : FakeReply::text("gone", 401);
+        reply.delayMs = 60;
+        return reply;
     });
+    const int topLevel = windowThread->loopLevel();
+    int deepest = topLevel;
+    int probes = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++probes;
+        deepest = std::max(deepest, windowThread->loopLevel());
+    });
+    probe.start(0);
     storeRow("u1", "ref-1", stamp(0));
     start();
     ASSERT_TRUE(testsupport::waitFor([&] { return served >= 5; }));
     thread.reset();
+    probe.stop();
     ASSERT_EQ(change->count(), 2);
     EXPECT_EQ(change->at(0), QVariantList{true});
     EXPECT_EQ(change->at(1), QVariantList{false});
+    EXPECT_GT(minutes.load(), 0);
+    EXPECT_EQ(looksOnWindowThread.load(), 0);
+    EXPECT_GT(probes, 0);
+    EXPECT_EQ(deepest, topLevel);
+}
+
+TEST_F(TokenThreadTest, AStopEndsARenewalsWaitAndReportsNothingOfIt) {
+    // Waits far beyond the test's deadline: only the stop can end the stalled renewal.
+    OperatorHWCloud::setRenewalWaits(3 * testsupport::kEventDeadlineMs,
+                                     3 * testsupport::kEventDeadlineMs);
+    std::atomic<int> minutes{0};
+    HWCloudState::setClock([this, &minutes] { return clockNow.addSecs(61 * minutes++); });
+    std::atomic<int> served{0};
+    fake.route("POST", "/oauth2/v3/token", [&served](const FakeRequest&) {
+        return ++served == 1 ? FakeReply::json("{\"access_token\":\"t1\"}") : FakeReply::stall();
+    });
+    storeRow("u1", "ref-1", stamp(0));
+    start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return served >= 2; })); // a tick's renewal waits
+    thread->stop();
+    EXPECT_TRUE(testsupport::waitFor([this] { return thread->isFinished(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(change->count(), 1);
+    EXPECT_EQ(change->at(0), QVariantList{true});
 }

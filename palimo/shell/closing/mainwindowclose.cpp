@@ -288,9 +288,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // The thread leaves its loop; its object joins it when the window is destroyed.
+    // The thread leaves its loop (a renewal's wait too); its object joins it when the window is
+    // destroyed.
     if (m_tokenThread)
-        m_tokenThread->quit();
+        m_tokenThread->stop();
     if (m_ready)
         releaseCloudStatusIcons();
     if (QPointer<ConvertFileFormatUrlDialog>& dialog = ConvertFileFormatUrlDialog::instance()) {
