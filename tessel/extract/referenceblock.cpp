@@ -221,15 +221,36 @@ bool standsBesideList(const std::vector<TextItem>& entries, const TextItem& open
     return any && (line.xMax < left - kIndentSlack || line.xMin > right + kIndentSlack);
 }
 
+// The line stands below all of the list's lines on its page.
+bool standsUnderList(const std::vector<TextItem>& entries, const TextItem& open,
+                     const ExtractRect& line) {
+    bool any = false;
+    double bottom = 0.0;
+    const auto lower = [&](const TextItem& entry) {
+        for (const ExtractRect& r : entry.rects)
+            if (r.pageNum == line.pageNum) {
+                bottom = any ? std::max(bottom, r.yMax) : r.yMax;
+                any = true;
+            }
+    };
+    lower(open);
+    if (!entries.empty())
+        lower(entries.back());
+    return any && line.yMin + 1.0 > bottom;
+}
+
 // A line in no entry's shape: turned upright (a plot's axis label), or in smaller type than
-// the list's and beside its lines (line numbers in the margin).
+// the list's and beside its lines (line numbers in the margin) or under them (a footnote below
+// the last entry).
 bool isForeignLine(CMarkup& layout, float listFontSize, const std::vector<TextItem>& entries,
                    const TextItem& open, const ExtractRect& line) {
     if (!(listFontSize > 0.0f))
         return false;
     const float largest = lineFontSize(layout, true);
     const bool smaller = largest > 0.0f && largest < listFontSize - kHeadingSizeStep;
-    return (smaller && standsBesideList(entries, open, line)) || hasTurnedWord(layout);
+    return (smaller && (standsBesideList(entries, open, line) ||
+                        standsUnderList(entries, open, line))) ||
+           hasTurnedWord(layout);
 }
 
 // The line stands lower on its page than the entry's lines there, with more room between them
