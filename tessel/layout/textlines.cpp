@@ -121,11 +121,20 @@ bool EndsContentsRow(const std::vector<CPDFWord*>& row, size_t k, size_t first) 
            LeadersStart(text.substr(0, digits)) != std::u16string::npos;
 }
 
+// A title's first letter: Latin or an ideograph, never a digit, a sign or punctuation.
+bool StartsWithLetter(const std::u16string& text) {
+    if (text.empty())
+        return false;
+    const char16_t c = text[0];
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0x4E00 && c <= 0x9FFF);
+}
+
 // row[k] is a page number set apart from the words before it by more than an em, as a
-// contents row without leaders sets its number at the column's edge, and followed by words.
+// contents row without leaders sets its number at the column's edge, and followed by a word
+// that opens a title (not a figure's label, a table's next cell or a listing's punctuation).
 bool IsBarePageNumber(const std::vector<CPDFWord*>& row, size_t k) {
     if (k == 0 || k + 1 >= row.size() || !IsPageNumber(row[k]->m_text) ||
-        IsPageNumber(row[k + 1]->m_text))
+        !StartsWithLetter(row[k + 1]->m_text))
         return false;
     const CPDFWord* before = row[k - 1];
     return row[k]->rect.x1 - before->rect.x2 > before->font.size;
