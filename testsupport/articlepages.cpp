@@ -778,6 +778,16 @@ const std::vector<ArticleCase>& listEndings() {
                            }),
         raggedListEndingAt("the last entry's last line at the foot of the page", 740,
                            [](PdfFixture&, double) {}),
+        raggedListEndingAt("a footnote in a smaller size under a rule just below the last "
+                           "entry, over the page footer",
+                           700,
+                           [](PdfFixture& pdf, double y) {
+                               pdf.line(kLeft, y - 4, kLeft + 150, y - 4, 0.4);
+                               pdf.text(kLeft + 4, y + 2, 4.5, "1");
+                               pdf.text(kLeft + 7, y + 5, 6.5,
+                                        "Supported by the Foundation for Examples under grant 12.");
+                               centred(pdf, 760, 8, "7");
+                           }),
     };
     return cases;
 }

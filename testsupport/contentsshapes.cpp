@@ -22,16 +22,19 @@ void contentsPage(PdfFixture& pdf, const ContentsShape& shape) {
     pdf.text(270, 80, 16, shape.head);
     double y = 130;
     if (shape.twoColumns) {
-        // Left column 60-277, right column from 292: a gutter of 15 points after the page number.
+        // Left column from 60, its page numbers ending at 277; the right column starts a gutter
+        // further.
         const size_t half = (shape.rows.size() + 1) / 2;
+        const std::string after = shape.leaders ? std::string(" ") + kLeaders : std::string();
+        const double right = 277 + shape.gutter;
         for (size_t i = 0; i < half; ++i) {
             const ContentsShape::Row& left = shape.rows[i];
-            pdf.text(60 + 12 * left.level, y, 12, left.title + " " + kLeaders);
-            pdf.text(270, y + shape.numberDrop, 12, left.page);
+            pdf.text(60 + 12 * left.level, y, 12, left.title + after);
+            pdf.text(277 - pdf.latinWidth(12, left.page), y + shape.numberDrop, 12, left.page);
             if (half + i < shape.rows.size()) {
-                const ContentsShape::Row& right = shape.rows[half + i];
-                pdf.text(292 + 12 * right.level, y, 12, right.title + " " + kLeaders);
-                pdf.text(520, y + shape.numberDrop, 12, right.page);
+                const ContentsShape::Row& row = shape.rows[half + i];
+                pdf.text(right + 12 * row.level, y, 12, row.title + after);
+                pdf.text(right + 228, y + shape.numberDrop, 12, row.page);
             }
             y += 28;
         }
@@ -229,9 +232,13 @@ const std::vector<ContentsShape>& contentsColumnShapes() {
         s.numberDrop = numberDrop;
         return s;
     };
+    ContentsShape bare = shape("two columns of rows without leaders, a gutter of under an em", 0);
+    bare.gutter = 9; // three quarters of the rows' em
+    bare.leaders = false;
     static const std::vector<ContentsShape> shapes = {
         shape("two columns with a narrow gutter", 0),
         shape("two columns, each page number 2 points below its title", 2),
+        bare,
     };
     return shapes;
 }

@@ -38,6 +38,10 @@ struct ContentsShape {
     // the line builder's widest word gap; each page number numberDrop points below its title.
     bool twoColumns = false;
     double numberDrop = 0;
+    // In two columns: the white between a left page number's end and the right column, and
+    // whether the rows carry dotted leaders or stand bare with their numbers at the column's edge.
+    double gutter = 15;
+    bool leaders = true;
 };
 
 // The shapes of one rule each: contents rows and body headings labelled in other forms (Arabic

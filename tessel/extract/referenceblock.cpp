@@ -221,15 +221,36 @@ bool standsBesideList(const std::vector<TextItem>& entries, const TextItem& open
     return any && (line.xMax < left - kIndentSlack || line.xMin > right + kIndentSlack);
 }
 
+// The line stands below all of the last entry's lines on its page and starts within an em of
+// the list's type from their left edge: a footnote under the list, not the rest of an entry
+// set smaller (a web address pushed towards the right edge).
+bool standsUnderList(const std::vector<TextItem>& entries, const TextItem& open,
+                     const ExtractRect& line, float listFontSize) {
+    const TextItem& last = open.rects.empty() && !entries.empty() ? entries.back() : open;
+    bool any = false;
+    double bottom = 0.0;
+    double left = 0.0;
+    for (const ExtractRect& r : last.rects)
+        if (r.pageNum == line.pageNum) {
+            bottom = any ? std::max(bottom, r.yMax) : r.yMax;
+            left = any ? std::min(left, r.xMin) : r.xMin;
+            any = true;
+        }
+    return any && line.yMin + 1.0 > bottom && line.xMin < left + listFontSize;
+}
+
 // A line in no entry's shape: turned upright (a plot's axis label), or in smaller type than
-// the list's and beside its lines (line numbers in the margin).
+// the list's and beside its lines (line numbers in the margin) or under them (a footnote below
+// the last entry).
 bool isForeignLine(CMarkup& layout, float listFontSize, const std::vector<TextItem>& entries,
                    const TextItem& open, const ExtractRect& line) {
     if (!(listFontSize > 0.0f))
         return false;
     const float largest = lineFontSize(layout, true);
     const bool smaller = largest > 0.0f && largest < listFontSize - kHeadingSizeStep;
-    return (smaller && standsBesideList(entries, open, line)) || hasTurnedWord(layout);
+    return (smaller && (standsBesideList(entries, open, line) ||
+                        standsUnderList(entries, open, line, listFontSize))) ||
+           hasTurnedWord(layout);
 }
 
 // The line stands lower on its page than the entry's lines there, with more room between them

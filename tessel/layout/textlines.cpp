@@ -121,17 +121,37 @@ bool EndsContentsRow(const std::vector<CPDFWord*>& row, size_t k, size_t first) 
            LeadersStart(text.substr(0, digits)) != std::u16string::npos;
 }
 
+// A title's first letter: Latin or an ideograph, never a digit, a sign or punctuation.
+bool StartsWithLetter(const std::u16string& text) {
+    if (text.empty())
+        return false;
+    const char16_t c = text[0];
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0x4E00 && c <= 0x9FFF);
+}
+
+// row[k] is a page number set apart from the words before it by more than an em, as a
+// contents row without leaders sets its number at the column's edge, and followed by a word
+// that opens a title (not a figure's label, a table's next cell or a listing's punctuation).
+bool IsBarePageNumber(const std::vector<CPDFWord*>& row, size_t k) {
+    if (k == 0 || k + 1 >= row.size() || !IsPageNumber(row[k]->m_text) ||
+        !StartsWithLetter(row[k + 1]->m_text))
+        return false;
+    const CPDFWord* before = row[k - 1];
+    return row[k]->rect.x1 - before->rect.x2 > before->font.size;
+}
+
 // row[k] goes on the line whose words so far are row[first, k). A contents row's page number
 // stays after its leaders though set a little below the title's baseline, and ends the row: in
 // contents set in two columns and drawn across the page, the next column's row starts past a
-// gutter (wider than a space, however stretched) that may be narrower than the widest gap
-// inside a line.
+// gutter that may be narrower than an em and than the widest gap inside a line, but is wider
+// than the blank on either side of a chapter's number in its label.
 bool JoinsLine(const std::vector<CPDFWord*>& row, size_t k, size_t first) {
     const CPDFWord* a = row[k - 1];
     const CPDFWord* b = row[k];
     if (IsPageNumber(b->m_text) && EndsInLeaders(a))
         return true;
-    if (EndsContentsRow(row, k - 1, first) && b->rect.x1 - a->rect.x2 > a->font.size)
+    if ((EndsContentsRow(row, k - 1, first) || IsBarePageNumber(row, k - 1)) &&
+        b->rect.x1 - a->rect.x2 > 0.5 * a->font.size)
         return false;
     return CanAppendWord(a, b);
 }
