@@ -539,27 +539,38 @@ ArticleCase titleUnderPaperNumber(const std::string& name, const std::string& nu
     return titleCase(name, title, {top, 180, 10, 2, head, 9});
 }
 
-// Courier's advance width, 0.6 of the size for every letter.
-double courierWidth(const std::string& text, double size) {
-    return 0.6 * size * double(text.size());
-}
+// A face of the fixture's: what draws it and its base-14 font, which measures it.
+struct LineFace {
+    void (PdfFixture::*draw)(double, double, double, const std::string&);
+    const char* font;
+};
+const LineFace kSans{&PdfFixture::text, "Helvetica"};
+const LineFace kSansBold{&PdfFixture::boldText, "Helvetica-Bold"};
+const LineFace kSansOblique{&PdfFixture::obliqueText, "Helvetica-Oblique"};
+const LineFace kLogoFace{&PdfFixture::logoText, "Courier-Bold"};
+const LineFace kSerifBold{&PdfFixture::serifBoldText, "Times-Bold"};
+const LineFace kSerifItalic{&PdfFixture::serifItalicText, "Times-Italic"};
 
-// A title on three lines of 14 points a leading apart, the first two in Helvetica and the last
-// drawn by `face` (whose advance widths `width` gives), all at the left margin or all centred.
+// A title in 14 points, all at the left margin or all centred: its lines but the last in
+// `titleFace` a leading of 18 apart, the last in `lastFace` a leading and `extraLeading` under
+// them.
 ArticleCase titleEndingInFace(const std::string& name, const std::vector<std::string>& lines,
-                              bool centredLines,
-                              void (PdfFixture::*face)(double, double, double, const std::string&),
-                              double (*width)(const std::string&, double)) {
+                              bool centredLines, LineFace titleFace, LineFace lastFace,
+                              double extraLeading = 0) {
+    const double last = 130 + 18 * double(lines.size() - 1) + extraLeading;
     const auto top = [=](PdfFixture& pdf) {
-        for (int i = 0; i < 2; ++i)
-            pdf.text(centredLines ? (kPageWidth - helveticaWidth(lines[i], 14)) / 2 : kLeft,
-                     130 + 18 * i, 14, lines[i]);
-        (pdf.*face)(centredLines ? (kPageWidth - width(lines[2], 14)) / 2 : kLeft, 166, 14,
-                    lines[2]);
+        const auto x = [&](const std::string& line, const LineFace& face) {
+            return centredLines ? (kPageWidth - pdf.latinWidth(14, line, face.font)) / 2 : kLeft;
+        };
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            (pdf.*titleFace.draw)(x(lines[i], titleFace), 130 + 18 * double(i), 14, lines[i]);
+        (pdf.*lastFace.draw)(x(lines.back(), lastFace), last, 14, lines.back());
     };
+    std::string title;
+    for (const std::string& line : lines)
+        title += (title.empty() ? "" : " ") + line;
     const auto head = [](int page) { return "J. Doe and J. Roe, page " + std::to_string(page); };
-    return titleCase(name, lines[0] + " " + lines[1] + " " + lines[2],
-                     {top, 200, 12, 2, head, 9});
+    return titleCase(name, title, {top, last + 34, 12, 2, head, 9});
 }
 
 // A journal's masthead over the title: its name, larger than the title, and under it its
@@ -831,21 +842,39 @@ const std::vector<ArticleCase>& titleShapes() {
         titleEndingInFace("a title whose last line is in its font's oblique",
                           {"Reading Aids for Long Documents", "in the Digital Library,",
                            "Reading Rooms and Their Readers"},
-                          false, &PdfFixture::obliqueText, helveticaWidth),
-        centredTitleWithMarks("a centred title on three lines whose last ends in footnote marks "
-                              "set a blank after its last word",
-                              {"Reading Aids for Long Documents", "in the Digital Library and",
-                               "Their Readers"},
-                              "*,**", true),
-        titleEndingInFace("a centred title whose last line is a name in its logo's lettering",
-                          {"Reading Aids for Long Documents", "in the Digital Library of",
-                           "EXAMPLEWARE"},
-                          true, &PdfFixture::logoText, courierWidth),
-        titleEndingInFace("a title at the left margin whose last line is a name in its logo's "
-                          "lettering",
-                          {"Reading Aids for Long Documents", "in the Digital Library of",
-                           "EXAMPLEWARE"},
-                          false, &PdfFixture::logoText, courierWidth),
+                          false, kSans, kSansOblique),
+        centredTitleWithMarks(
+            "a centred title on three lines whose last ends in footnote marks "
+            "set a blank after its last word",
+            {"Reading Aids for Long Documents", "in the Digital Library and", "Their Readers"},
+            "*,**", true),
+        titleEndingInFace(
+            "a centred title whose last line is a name in its logo's lettering",
+            {"Reading Aids for Long Documents", "in the Digital Library of", "EXAMPLEWARE"}, true,
+            kSans, kLogoFace),
+        titleEndingInFace(
+            "a title at the left margin whose last line is a name in its logo's "
+            "lettering",
+            {"Reading Aids for Long Documents", "in the Digital Library of", "EXAMPLEWARE"}, false,
+            kSans, kLogoFace),
+        titleEndingInFace("a bold serif title of one line over a line at its size in a sans "
+                          "oblique",
+                          {"Reading Aids for Long Documents", "A Study of Their Readers"}, false,
+                          kSerifBold, kSansOblique),
+        titleEndingInFace("a centred bold serif title of one line over a line at its size in "
+                          "the serif's italic",
+                          {"Reading Aids for Long Documents", "A Study of Their Readers"}, true,
+                          kSerifBold, kSerifItalic),
+        titleEndingInFace("a bold sans title over a line at its size in a serif italic, set a "
+                          "little further down",
+                          {"Reading Aids for Long Documents", "in the Digital Library",
+                           "A Study of Their Readers"},
+                          false, kSansBold, kSerifItalic, 5),
+        titleEndingInFace("a centred bold serif title over a line at its size in a sans "
+                          "oblique, set a little further down",
+                          {"Reading Aids for Long Documents", "in the Digital Library",
+                           "A Study of Their Readers"},
+                          true, kSerifBold, kSansOblique, 5),
         titleUnderPaperNumber("a proceedings paper's number as a code above the title, larger "
                               "than it",
                               "EXC2020-1234"),

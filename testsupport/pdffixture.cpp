@@ -99,9 +99,10 @@ struct OutlineItem { std::string title; int page; double y; int level; };
 
 // The Latin faces beside text()'s Helvetica, each written into a document that uses it: its
 // resource name in the pages' content and its base-14 font.
-enum LatinFace { kBold, kOblique, kLogo, kLatinFaces };
-const char* const kFaceResource[kLatinFaces] = {"FB", "FO", "FK"};
-const char* const kFaceFont[kLatinFaces] = {"Helvetica-Bold", "Helvetica-Oblique", "Courier-Bold"};
+enum LatinFace { kBold, kOblique, kLogo, kSerifBold, kSerifItalic, kLatinFaces };
+const char* const kFaceResource[kLatinFaces] = {"FB", "FO", "FK", "FT", "FI"};
+const char* const kFaceFont[kLatinFaces] = {"Helvetica-Bold", "Helvetica-Oblique", "Courier-Bold",
+                                            "Times-Bold", "Times-Italic"};
 
 } // namespace
 
@@ -216,6 +217,16 @@ void PdfFixture::logoText(double x, double y, double size, const std::string& as
     d->latinText("logoText", kLogo, x, y, size, ascii);
 }
 
+void PdfFixture::serifBoldText(double x, double y, double size, const std::string& ascii)
+{
+    d->latinText("serifBoldText", kSerifBold, x, y, size, ascii);
+}
+
+void PdfFixture::serifItalicText(double x, double y, double size, const std::string& ascii)
+{
+    d->latinText("serifItalicText", kSerifItalic, x, y, size, ascii);
+}
+
 void PdfFixture::text(double x, double y, double size, const std::string& utf8)
 {
     Page& p = d->page();
@@ -243,11 +254,17 @@ void PdfFixture::turnedText(double x, double y, double size, const std::string& 
     p.content += "BT 0 1 -1 0 " + num(x) + " " + num(p.h - y) + " Tm " + showLatin("FL", size, ascii) + " ET\n";
 }
 
-double PdfFixture::latinWidth(double size, const std::string& ascii)
+double PdfFixture::latinWidth(double size, const std::string& ascii, const char* base14)
 {
     if (!isAscii(ascii))
         throw std::invalid_argument("latinWidth: ASCII text only");
     fz_font* font = d->latinFont();
+    const auto drop = [this](fz_font* other) { fz_drop_font(d->ctx, other); };
+    std::unique_ptr<fz_font, decltype(drop)> other(nullptr, drop);
+    if (std::strcmp(base14, "Helvetica") != 0) {
+        other.reset(call(d->ctx, [&] { return fz_new_base14_font(d->ctx, base14); }));
+        font = other.get();
+    }
     double width = 0;
     for (char c : ascii)
         width += call(d->ctx, [&] {

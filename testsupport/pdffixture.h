@@ -16,8 +16,9 @@
 //
 // Text containing anything but ASCII is set in WenQuanYi Zen Hei (embedded, with a ToUnicode
 // map), ASCII text in Helvetica (boldText: Helvetica-Bold, obliqueText: Helvetica-Oblique,
-// logoText: Courier-Bold). Drawing goes to the page added last. Failures throw
-// std::runtime_error. Not thread-safe; one object per document.
+// logoText: Courier-Bold, serifBoldText: Times-Bold, serifItalicText: Times-Italic). Drawing
+// goes to the page added last. Failures throw std::runtime_error. Not thread-safe; one object
+// per document.
 #pragma once
 
 #include <memory>
@@ -43,11 +44,15 @@ public:
     // logo's lettering; each letter advances 0.6 of the size (anything else throws
     // std::invalid_argument).
     void logoText(double x, double y, double size, const std::string& ascii);
+    // ASCII text in Times-Bold and in Times-Italic (anything else throws std::invalid_argument).
+    void serifBoldText(double x, double y, double size, const std::string& ascii);
+    void serifItalicText(double x, double y, double size, const std::string& ascii);
     // ASCII text in Helvetica turned a quarter to the left, reading upwards from its baseline's
     // start at (x, y), as a plot labels its vertical axis.
     void turnedText(double x, double y, double size, const std::string& ascii);
-    // The advance width of ASCII text in text()'s Helvetica of `size`.
-    double latinWidth(double size, const std::string& ascii);
+    // The advance width of ASCII text of `size` in text()'s Helvetica, or in the base-14 font
+    // base14 ("Times-Bold") that another of the Latin faces draws.
+    double latinWidth(double size, const std::string& ascii, const char* base14 = "Helvetica");
     // ASCII text in Helvetica whose blanks are widened (the word-spacing operator) so that it
     // runs `width` from x, as a justified column sets its lines.
     void justifiedText(double x, double y, double size, double width, const std::string& ascii);

@@ -5,6 +5,7 @@
 // character says it belongs to the next block; running heads, a journal's masthead
 // (mastheads.h) and a proceedings paper's number are passed over. The authors are read word by
 // word from the lines below the title in the font of the first of them.
+#include "extract/cuewords.h"
 #include "extract/frontwords.h"
 #include "extract/layoutpages.h"
 #include "extract/mastheads.h"
@@ -125,6 +126,15 @@ bool isObliqueOf(std::string_view oblique, std::string_view upright) {
     return false;
 }
 
+// The rectangle stands on the title's centre line when the title is centred, else at its left
+// edge.
+bool onTitleAxis(const TitleRun& title, const ExtractRect& rect) {
+    const ExtractRect& top = title.rects.front();
+    if (title.centred)
+        return std::fabs(rect.xMin + rect.xMax - top.xMin - top.xMax) <= 10.0;
+    return std::fabs(rect.xMin - top.xMin) < 3.0;
+}
+
 // A line in another font may still be the title's, as a name set in its logo's lettering is:
 // under a title of two lines or more it stands in their line box, a leading under the last like
 // theirs (within this share of the type's size: the faces' boxes differ a little) and on their
@@ -135,7 +145,6 @@ bool continuesLineBox(const TitleRun& title, const TitleLine& line) {
     const size_t n = title.rects.size();
     if (n < 2)
         return false;
-    const ExtractRect& top = title.rects.front();
     const ExtractRect& last = title.rects[n - 1];
     const ExtractRect& before = title.rects[n - 2];
     if (line.rect.pageNum != last.pageNum || before.pageNum != last.pageNum)
@@ -145,20 +154,59 @@ bool continuesLineBox(const TitleRun& title, const TitleLine& line) {
     if (leading <= 0.0 ||
         std::fabs(middle(line.rect) - middle(last) - leading) > kLeadingSlack * line.size)
         return false;
-    if (title.centred)
-        return std::fabs(line.rect.xMin + line.rect.xMax - top.xMin - top.xMax) <= 10.0;
-    return std::fabs(line.rect.xMin - top.xMin) < 3.0;
+    return onTitleAxis(title, line.rect);
+}
+
+// The face is an italic or oblique by its name: "Helvetica-Oblique", "Arial,Italic",
+// "NimbusSanL-ReguItal", a style abbreviated after the family ("MinionPro-BoldIt"), or one of
+// TeX's text italics ("CMTI12", "CMBXTI10", "CMSSI10").
+bool isItalicFace(std::string_view name) {
+    name = withoutSubset(name);
+    for (std::string_view mark : {"Ital", "Oblique", "Slant"})
+        if (name.find(mark) != std::string_view::npos)
+            return true;
+    const size_t style = name.find_last_of("-,");
+    if (style != std::string_view::npos && name.size() - style > 2 &&
+        name.substr(name.size() - 2) == "It")
+        return true;
+    std::string upper(name.substr(0, 6));
+    for (char& c : upper)
+        c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    for (std::string_view tex : {"CMTI", "CMBXTI", "CMSSI"})
+        if (upper.compare(0, tex.size(), tex) == 0)
+            return true;
+    return false;
+}
+
+// A subtitle set in the italic of another face may stand under a roman title a little apart
+// from it, up to this share of its size between their lines' boxes.
+constexpr double kSubtitleGapShare = 0.5;
+
+// The line is a Latin title's subtitle in an italic face: at a display size, under the roman
+// title's last line within the gap, at the title's left edge or on its centre line, and no
+// abstract or keyword head. Its leading may differ from the title's, and a title of one line
+// has none to compare.
+bool isItalicSubtitle(const TitleRun& title, const TitleLine& line) {
+    if (title.script != 2 || line.size < 13.0f || !isItalicFace(line.font) ||
+        isItalicFace(title.font) || matchAbstractHeadEn(line.text) != 0 ||
+        matchKeyWordHeadEn(line.text) != 0)
+        return false;
+    const ExtractRect& last = title.rects.back();
+    if (line.rect.pageNum != last.pageNum || line.rect.yMin < (last.yMin + last.yMax) / 2 ||
+        line.rect.yMin - last.yMax > kSubtitleGapShare * line.size)
+        return false;
+    return onTitleAxis(title, line.rect);
 }
 
 // False when the line does not continue the title; otherwise the line is appended. A line in
 // another font begins the next block, but the title's own oblique goes on with it, and so
-// does a line that keeps to the title's line box.
+// do a line that keeps to the title's line box and an italic subtitle right under it.
 bool continueTitle(TitleRun& title, const TitleLine& line) {
     const char16_t first = line.text.empty() ? 0 : line.text[0];
     if (title.script != 0 && title.script == line.script && title.font != line.font &&
         !isObliqueOf(line.font, title.font) &&
         (line.size < 13.0f || title.previousSize > 0.0f || (first >= u'A' && first <= u'Z')) &&
-        !continuesLineBox(title, line))
+        !continuesLineBox(title, line) && !isItalicSubtitle(title, line))
         return false;
     const ExtractRect& top = title.rects.front();
     if (std::fabs(line.rect.xMin - top.xMin) < 3.0)

@@ -203,6 +203,37 @@ TEST_F(PeriodicalFront, LineInAnotherFaceInTheTitlesLineBox) {
     }
 }
 
+// A line at the title's size in an italic of another face, right under a roman title of one
+// line, is its subtitle, whichever way the face's name marks it italic, and a little further
+// down than a leading too; further down, indented, at the size of the text, or under a title
+// that is italic itself it is the next block.
+TEST_F(PeriodicalFront, ItalicSubtitleOfAnotherFaceUnderTheTitle) {
+    struct Case {
+        const char* titleFont;
+        const char* lineFont;
+        TlRect line;
+        double size;
+        bool joined;
+    } cases[] = {
+        {"ABCDEF+CMBX12", "GHIJKL+CMTI12", {72, 100, 330, 120}, 16, true},
+        {"MinionPro-Bold", "MinionPro-It", {72, 106, 330, 126}, 16, true},
+        {"Arial,Bold", "TimesNewRoman,Italic", {72, 116, 330, 136}, 16, false},
+        {"Arial,Bold", "TimesNewRoman,Italic", {90, 100, 348, 120}, 16, false},
+        {"Arial,Bold", "TimesNewRoman,Italic", {72, 95, 330, 110}, 12, false},
+        {"Times-BoldItalic", "Helvetica-Oblique", {72, 100, 330, 120}, 16, false},
+    };
+    for (const Case& c : cases) {
+        TextLineXml x;
+        x.page(1).text("Reading Aids for Long Documents", {72, 80, 400, 100}, c.size, c.titleFont);
+        x.text("A Study of Their Readers", c.line, c.size, c.lineFont);
+        x.text("Abstract: This paper", {72, 200, 520, 210});
+        const TextItem t = title(x, {1, 2});
+        EXPECT_EQ(u8(t.text.view()), std::string("Reading Aids for Long Documents") +
+                                         (c.joined ? " A Study of Their Readers" : ""))
+            << c.lineFont << " at " << c.line.yMin;
+    }
+}
+
 TEST_F(PeriodicalFront, LetterSpacedTitleAndOverlongTitle) {
     TextLineXml x;
     x.page(1).text("T H E  E N D", {72, 80, 400, 100}, 20);
