@@ -35,9 +35,10 @@ const std::vector<ArticleCase>& titlesUnderMastheads();
 // capitals, two lines broken after a colon, a masthead of the journal's name and issue above
 // it, a report's cover before the abstract's page, a narrow column under a journal's band, a
 // conference's band, a magazine section's band over a title in its size, a title whose last line
-// is in its font's oblique or a name in its logo's lettering, a centred title whose footnote
-// marks stand a blank after its last word, a proceedings paper's number above the title, larger
-// than it; expected: the title.
+// is in its font's oblique or a name in its logo's lettering, a bold roman title whose last line
+// is in the italic of another face (under a title of one line, or a little further down than
+// the title's leading), a centred title whose footnote marks stand a blank after its last word,
+// a proceedings paper's number above the title, larger than it; expected: the title.
 const std::vector<ArticleCase>& titleShapes();
 
 } // namespace testsupport

@@ -191,9 +191,10 @@ TEST(PeriodicalPdf, SolidSetTitleInCapitalsReadsTopToBottom) {
 // A first page whose largest line at the top is a running head or a journal's masthead: the
 // title is the largest line below it. A title in letter-spaced small capitals keeps its word
 // breaks, one broken after a colon keeps both lines, a long one in a narrow column all its
-// lines, one whose last line is in its font's oblique or a name in its logo's lettering that
-// line too, a centred one whose footnote marks stand apart its last line, and one in a
-// conference's band is no masthead; a proceedings paper's number above the title is none.
+// lines, one whose last line is in its font's oblique, a name in its logo's lettering or, under
+// a bold roman title, in the italic of another face that line too, a centred one whose footnote
+// marks stand apart its last line, and one in a conference's band is no masthead; a proceedings
+// paper's number above the title is none.
 TEST(PeriodicalPdf, TitleUnderARunningHeadOrMasthead) {
     for (const auto* table : {&testsupport::titlesUnderMastheads(), &testsupport::titleShapes()})
         for (const testsupport::ArticleCase& c : *table) {
