@@ -168,19 +168,27 @@ void BM_RepeatedRulesAgainstMutool(benchmark::State& state) {
     AgainstMutool(state, DocumentPath(Kind::Rules, int(state.range(0)), int(state.range(1))));
 }
 
-void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
-    static std::map<std::tuple<int, int, int>, std::string> paths;
-    const auto key = std::make_tuple(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+// The journal page of testsupport::placedOverTextPdf in a page box of `width` x `height` points
+// (its content where it stands on A4 above the lower left corner).
+const std::string& PlacedOverTextPath(int kind, int places, int size, int width, int height) {
+    static std::map<std::tuple<int, int, int, int, int>, std::string> paths;
+    const auto key = std::make_tuple(kind, places, size, width, height);
     auto it = paths.find(key);
     if (it == paths.end()) {
         const std::string file = bench::TempPath("placedovertext-bench-") + ".pdf";
-        std::ofstream(file, std::ios::binary)
-            << testsupport::placedOverTextPdf(testsupport::Placed(state.range(0)),
-                                              int(state.range(1)), double(state.range(2)));
+        std::ofstream(file, std::ios::binary) << testsupport::withMediaBox(
+            testsupport::placedOverTextPdf(testsupport::Placed(kind), places, double(size)),
+            "0 0 " + std::to_string(width) + " " + std::to_string(height));
         bench::RemoveAtExit(file);
         it = paths.emplace(key, file).first;
     }
-    AgainstMutool(state, it->second);
+    return it->second;
+}
+
+void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
+    AgainstMutool(state, PlacedOverTextPath(int(state.range(0)), int(state.range(1)),
+                                            int(state.range(2)), int(state.range(3)),
+                                            int(state.range(4))));
 }
 
 void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
@@ -190,15 +198,24 @@ void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) or 2 (the pictures and their list) as
 // the reader starts it.
-void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+void RunnelAgainstMutool(benchmark::State& state, const std::string& document, int mode = 1) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
-    AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
-                  RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
+    AgainstMutool(state, document, RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
                       return bench::RunnelCommand(program, pdf, out, mode, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
+}
+
+void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+    RunnelAgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))), mode);
+}
+
+void BM_PlacedTextRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, PlacedOverTextPath(int(testsupport::Placed::Text),
+                                                  int(state.range(0)), 6, int(state.range(1)),
+                                                  int(state.range(2))));
 }
 
 void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
@@ -235,11 +252,13 @@ BENCHMARK(BM_RepeatedFormAgainstMutool)
     ->UseRealTime();
 
 BENCHMARK(BM_PlacedOverTextAgainstMutool)
-    ->ArgNames({"kind", "places", "size"})
-    ->Args({0, 3000, 2})
-    ->Args({1, 30000, 60})
-    ->Args({2, 50000, 6})
-    ->Args({2, 200000, 6})
+    ->ArgNames({"kind", "places", "size", "width", "height"})
+    ->Args({0, 3000, 2, 595, 842})
+    ->Args({1, 30000, 60, 595, 842})
+    ->Args({2, 50000, 6, 595, 842})
+    ->Args({2, 200000, 6, 595, 842})
+    ->Args({2, 50000, 6, 1200, 1600})
+    ->Args({2, 50000, 6, 595, 1600})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -283,6 +302,15 @@ BENCHMARK(BM_RepeatedShadingRunnelAgainstMutool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_PlacedTextRunnelAgainstMutool)
+    ->ArgNames({"places", "width", "height"})
+    ->Args({50000, 595, 842})
+    ->Args({50000, 1200, 1600})
+    ->Args({50000, 595, 1600})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
     ->ArgNames({"places", "side"})
     ->Args({200000, 20})
@@ -294,6 +322,10 @@ BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
 int main(int argc, char** argv) {
     const int written = bench::WriteDocumentIfAsked(argc, argv, 3, [](char** a) {
         const std::string kind = a[0];
+        if (kind == "text" || kind == "tall-text")
+            return PlacedOverTextPath(int(testsupport::Placed::Text), std::atoi(a[1]),
+                                      std::atoi(a[2]), kind == "text" ? 595 : 1200,
+                                      kind == "text" ? 842 : 1600);
         return DocumentPath(kind == "plot"      ? Kind::Plot
                             : kind == "rules"   ? Kind::Rules
                             : kind == "shading" ? Kind::Shading
