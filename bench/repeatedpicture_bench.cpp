@@ -47,6 +47,18 @@
 // 280 MB (before: 73 s); 300,000 places 10.4 against 12.2 s, 415 against 415 MB (before: 56 s
 // with the text below the columns). Turned picture 30,000 places at 60 and picture 3,000 places
 // at 2: 0.1 s or less for both programs.
+// The last two arguments give the page box (width:W/height:H, the content where it stands on A4
+// above the lower left corner): at 1200 x 1600 or 595 x 1600 the text placed 50,000 times lies
+// past 999 points down. Figures of one run (8 cores shared, load about 10), cpu / time / peak
+// ratio: 0.85 / 0.86 / 0.99 and 1.05 / 1.05 / 0.99 (74 against 75 MiB), A4 0.87 / 0.86 / 0.99.
+// The build before: 1.63 / 1.64 and 1.82 / 1.82, every block of the page reaching back to 999
+// points so that all of them overlapped. By hand (medians of three, /usr/bin/time), 1200 x 1600:
+// 1.9 s against mutool's 1.9 s (before: 3.4 s).
+// BM_PlacedTextRunnelAgainstMutool/places:N/width:W/height:H runs runnel in mode 1 on the text
+// placed N times in the same page boxes: cpu ratio 1.88 on A4, 2.61 at 1200 x 1600 and 2.22 at
+// 595 x 1600, peak 228 against 75 MiB on all three (the build before 3.54 and 2.91 past 999).
+// By hand, 1200 x 1600: 4.7 s against mutool's 1.9 s (before: 6.4 s); most of what is left is
+// the reading of the page's 42 MB of text lines, which runnel does on A4 as well.
 // BM_RepeatedShading...AgainstMutool/places:N/side:S do both with one axial shading clipped to
 // an S-point square placed N times under a line of text (testsupport::repeatedShadingPdf).
 // Each placement was painted into a picture of its own and kept. Figures of one run (8 cores
@@ -186,9 +198,9 @@ const std::string& PlacedOverTextPath(int kind, int places, int size, int width,
 }
 
 void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
-    AgainstMutool(state, PlacedOverTextPath(int(state.range(0)), int(state.range(1)),
-                                            int(state.range(2)), int(state.range(3)),
-                                            int(state.range(4))));
+    AgainstMutool(state,
+                  PlacedOverTextPath(int(state.range(0)), int(state.range(1)), int(state.range(2)),
+                                     int(state.range(3)), int(state.range(4))));
 }
 
 void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
@@ -213,9 +225,9 @@ void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
 }
 
 void BM_PlacedTextRunnelAgainstMutool(benchmark::State& state) {
-    RunnelAgainstMutool(state, PlacedOverTextPath(int(testsupport::Placed::Text),
-                                                  int(state.range(0)), 6, int(state.range(1)),
-                                                  int(state.range(2))));
+    RunnelAgainstMutool(state,
+                        PlacedOverTextPath(int(testsupport::Placed::Text), int(state.range(0)), 6,
+                                           int(state.range(1)), int(state.range(2))));
 }
 
 void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {

@@ -14,7 +14,9 @@ bool IsStartRect(const CPDFRect& r) {
 
 } // namespace
 
-CPDFBlock::CPDFBlock(int32_t blockId) : CPDFTextBase(blockId) { rect = kStartRect; }
+CPDFBlock::CPDFBlock(int32_t blockId) : CPDFTextBase(blockId) {
+    rect = kStartRect;
+}
 
 CPDFBlock::CPDFBlock(const CPDFBlock& other)
     : CPDFTextBase(other.id), members(other.members), innerWords(other.innerWords),
