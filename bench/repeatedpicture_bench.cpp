@@ -76,7 +76,8 @@
 // saving it.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
-// size).
+// size), text or tall-text (the journal page with a short text placed N times at S points, on A4
+// or in a 1200 x 1600 box).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
