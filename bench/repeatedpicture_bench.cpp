@@ -47,6 +47,18 @@
 // 280 MB (before: 73 s); 300,000 places 10.4 against 12.2 s, 415 against 415 MB (before: 56 s
 // with the text below the columns). Turned picture 30,000 places at 60 and picture 3,000 places
 // at 2: 0.1 s or less for both programs.
+// The last two arguments give the page box (width:W/height:H, the content where it stands on A4
+// above the lower left corner): at 1200 x 1600 or 595 x 1600 the text placed 50,000 times lies
+// past 999 points down. Figures of one run (8 cores shared, load about 10), cpu / time / peak
+// ratio: 0.85 / 0.86 / 0.99 and 1.05 / 1.05 / 0.99 (74 against 75 MiB), A4 0.87 / 0.86 / 0.99.
+// The build before: 1.63 / 1.64 and 1.82 / 1.82, every block of the page reaching back to 999
+// points so that all of them overlapped. By hand (medians of three, /usr/bin/time), 1200 x 1600:
+// 1.9 s against mutool's 1.9 s (before: 3.4 s).
+// BM_PlacedTextRunnelAgainstMutool/places:N/width:W/height:H runs runnel in mode 1 on the text
+// placed N times in the same page boxes: cpu ratio 1.88 on A4, 2.61 at 1200 x 1600 and 2.22 at
+// 595 x 1600, peak 228 against 75 MiB on all three (the build before 3.54 and 2.91 past 999).
+// By hand, 1200 x 1600: 4.7 s against mutool's 1.9 s (before: 6.4 s); most of what is left is
+// the reading of the page's 42 MB of text lines, which runnel does on A4 as well.
 // BM_RepeatedShading...AgainstMutool/places:N/side:S do both with one axial shading clipped to
 // an S-point square placed N times under a line of text (testsupport::repeatedShadingPdf).
 // Each placement was painted into a picture of its own and kept. Figures of one run (8 cores
@@ -64,7 +76,8 @@
 // saving it.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
-// size).
+// size), text or tall-text (the journal page with a short text placed N times at S points, on A4
+// or in a 1200 x 1600 box).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
@@ -168,19 +181,27 @@ void BM_RepeatedRulesAgainstMutool(benchmark::State& state) {
     AgainstMutool(state, DocumentPath(Kind::Rules, int(state.range(0)), int(state.range(1))));
 }
 
-void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
-    static std::map<std::tuple<int, int, int>, std::string> paths;
-    const auto key = std::make_tuple(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+// The journal page of testsupport::placedOverTextPdf in a page box of `width` x `height` points
+// (its content where it stands on A4 above the lower left corner).
+const std::string& PlacedOverTextPath(int kind, int places, int size, int width, int height) {
+    static std::map<std::tuple<int, int, int, int, int>, std::string> paths;
+    const auto key = std::make_tuple(kind, places, size, width, height);
     auto it = paths.find(key);
     if (it == paths.end()) {
         const std::string file = bench::TempPath("placedovertext-bench-") + ".pdf";
-        std::ofstream(file, std::ios::binary)
-            << testsupport::placedOverTextPdf(testsupport::Placed(state.range(0)),
-                                              int(state.range(1)), double(state.range(2)));
+        std::ofstream(file, std::ios::binary) << testsupport::withMediaBox(
+            testsupport::placedOverTextPdf(testsupport::Placed(kind), places, double(size)),
+            "0 0 " + std::to_string(width) + " " + std::to_string(height));
         bench::RemoveAtExit(file);
         it = paths.emplace(key, file).first;
     }
-    AgainstMutool(state, it->second);
+    return it->second;
+}
+
+void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
+    AgainstMutool(state,
+                  PlacedOverTextPath(int(state.range(0)), int(state.range(1)), int(state.range(2)),
+                                     int(state.range(3)), int(state.range(4))));
 }
 
 void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
@@ -190,15 +211,24 @@ void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) or 2 (the pictures and their list) as
 // the reader starts it.
-void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+void RunnelAgainstMutool(benchmark::State& state, const std::string& document, int mode = 1) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
-    AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
-                  RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
+    AgainstMutool(state, document, RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
                       return bench::RunnelCommand(program, pdf, out, mode, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
+}
+
+void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+    RunnelAgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))), mode);
+}
+
+void BM_PlacedTextRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state,
+                        PlacedOverTextPath(int(testsupport::Placed::Text), int(state.range(0)), 6,
+                                           int(state.range(1)), int(state.range(2))));
 }
 
 void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
@@ -235,11 +265,13 @@ BENCHMARK(BM_RepeatedFormAgainstMutool)
     ->UseRealTime();
 
 BENCHMARK(BM_PlacedOverTextAgainstMutool)
-    ->ArgNames({"kind", "places", "size"})
-    ->Args({0, 3000, 2})
-    ->Args({1, 30000, 60})
-    ->Args({2, 50000, 6})
-    ->Args({2, 200000, 6})
+    ->ArgNames({"kind", "places", "size", "width", "height"})
+    ->Args({0, 3000, 2, 595, 842})
+    ->Args({1, 30000, 60, 595, 842})
+    ->Args({2, 50000, 6, 595, 842})
+    ->Args({2, 200000, 6, 595, 842})
+    ->Args({2, 50000, 6, 1200, 1600})
+    ->Args({2, 50000, 6, 595, 1600})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -283,6 +315,15 @@ BENCHMARK(BM_RepeatedShadingRunnelAgainstMutool)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_PlacedTextRunnelAgainstMutool)
+    ->ArgNames({"places", "width", "height"})
+    ->Args({50000, 595, 842})
+    ->Args({50000, 1200, 1600})
+    ->Args({50000, 595, 1600})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
     ->ArgNames({"places", "side"})
     ->Args({200000, 20})
@@ -294,6 +335,10 @@ BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
 int main(int argc, char** argv) {
     const int written = bench::WriteDocumentIfAsked(argc, argv, 3, [](char** a) {
         const std::string kind = a[0];
+        if (kind == "text" || kind == "tall-text")
+            return PlacedOverTextPath(int(testsupport::Placed::Text), std::atoi(a[1]),
+                                      std::atoi(a[2]), kind == "text" ? 595 : 1200,
+                                      kind == "text" ? 842 : 1600);
         return DocumentPath(kind == "plot"      ? Kind::Plot
                             : kind == "rules"   ? Kind::Rules
                             : kind == "shading" ? Kind::Shading

@@ -406,23 +406,28 @@ TEST(RunnelBadInput, AFigurePlacedThousandsOfTimesKeepsThePageItsText) {
 // small line and every base for each block, and a page of 42 MB of text lines was copied four
 // times on its way into its document. The text placed 50,000 times took mode 1 past 448 MB of
 // address space (ended 255 or "out of memory"); every mode now ends 0 within it, and mode 1
-// reads every line of both columns.
+// reads every line of both columns, also in a page box that puts the text past 999 points down.
 TEST(RunnelBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
     Folder dir;
     const struct {
         testsupport::Placed what;
         int placements;
         double size;
-    } cases[] = {{testsupport::Placed::Text, 50000, 6.0},
-                 {testsupport::Placed::TurnedPicture, 30000, 60.0},
-                 {testsupport::Placed::Picture, 3000, 2.0}};
+        const char* box; // null: A4
+    } cases[] = {{testsupport::Placed::Text, 50000, 6.0, nullptr},
+                 {testsupport::Placed::TurnedPicture, 30000, 60.0, nullptr},
+                 {testsupport::Placed::Picture, 3000, 2.0, nullptr},
+                 {testsupport::Placed::Text, 50000, 6.0, "0 0 1200 1600"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.what) << " x " << c.placements);
-        const QString document = dir.path(QStringLiteral("placed-%1.pdf").arg(int(c.what)));
+        const QString document =
+            dir.path(QStringLiteral("placed-%1-%2.pdf").arg(int(c.what)).arg(c.box != nullptr));
         {
             QFile out(document);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            const std::string bytes = testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+            std::string bytes = testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+            if (c.box != nullptr)
+                bytes = testsupport::withMediaBox(bytes, c.box);
             out.write(bytes.data(), qint64(bytes.size()));
         }
         for (const QString mode : {"1", "2", "3"}) {

@@ -40,13 +40,13 @@ void MakeBlocks(const std::vector<CPDFText*>& textLines, std::vector<CPDFBlock*>
         CPDFBlock* block = new CPDFBlock(nextId++);
         const CPDFText* cur = textLines[i];
         block->members.push_back(textLines[i]);
-        block->rect.Union(cur->rect);
+        block->Cover(cur->rect);
         size_t n = i + 1;
         for (; n < textLines.size() &&
                CanJoinBlock(*block, *cur, n, textLines, blocks, tables, images);
              ++n) {
             block->members.push_back(textLines[n]);
-            block->rect.Union(textLines[n]->rect);
+            block->Cover(textLines[n]->rect);
             cur = textLines[n];
         }
         blocks.push_back(block);

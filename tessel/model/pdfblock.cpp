@@ -3,8 +3,19 @@
 #include "markupsink.h"
 #include "model/xmlwrite.h"
 
+namespace {
+
+const CPDFRect kStartRect(999, 999, 0, 0);
+
+bool IsStartRect(const CPDFRect& r) {
+    return r.x1 == kStartRect.x1 && r.y1 == kStartRect.y1 && r.x2 == kStartRect.x2 &&
+           r.y2 == kStartRect.y2;
+}
+
+} // namespace
+
 CPDFBlock::CPDFBlock(int32_t blockId) : CPDFTextBase(blockId) {
-    rect = CPDFRect(999, 999, 0, 0);
+    rect = kStartRect;
 }
 
 CPDFBlock::CPDFBlock(const CPDFBlock& other)
@@ -17,7 +28,14 @@ CPDFBlock::CPDFBlock(const CPDFBlock& other)
 
 void CPDFBlock::AddElement(CPDFBase* element) {
     elements.push_back(element);
-    rect.Union(element->rect);
+    Cover(element->rect);
+}
+
+void CPDFBlock::Cover(const CPDFRect& r) {
+    if (IsStartRect(rect))
+        rect = r;
+    else
+        rect.Union(r);
 }
 
 void CPDFBlock::OutPutXml(MarkupSink& xml) {

@@ -83,10 +83,23 @@ TEST(ElementModel, NewBlockStartsInvertedUntilAnElementJoins) {
     block.AddElement(&line);
     ExpectRect(block.rect, 10, 20, 30, 40);
     ASSERT_EQ(block.elements.size(), 1u);
-    CPDFBlock far(3);
-    CPDFLine beyond(4, 1000, 5, 1200, 50, false);
-    far.AddElement(&beyond);
-    ExpectRect(far.rect, 999, 5, 1200, 50); // x1 beyond 999 leaves 999
+    // The first element gives its rectangle whole also past 999 or the page's top left: a union
+    // with the start rectangle kept 999 (or 0) as an edge, so that on a page over 999 points
+    // every block reached back to 999, all of them overlapped, and each base was weighed against
+    // thousands of blocks. What joins later is united as before.
+    CPDFLine beyond(4, 1000, 1200, 1200, 1250, false);
+    CPDFLine before(5, -30, -20, -10, -5, false);
+    for (CPDFLine* first : {&beyond, &before}) {
+        CPDFBlock far(3);
+        far.AddElement(first);
+        ExpectRect(far.rect, first->rect.x1, first->rect.y1, first->rect.x2, first->rect.y2);
+    }
+    block.AddElement(&beyond);
+    ExpectRect(block.rect, 10, 20, 1200, 1250);
+    CPDFBlock lines(6);
+    lines.Cover(beyond.rect);
+    lines.Cover(CPDFRect(1100, 1300, 1150, 1310));
+    ExpectRect(lines.rect, 1000, 1200, 1200, 1310);
 }
 
 TEST(ElementModel, CopiesShareElementsAndResetWhatTheyMust) {

@@ -556,7 +556,7 @@ TEST(TextLineExportsBadInput, AFigurePlacedThousandsOfTimes) {
 // journal page: each place stays an element of its own past the bound of paired elements, and
 // the layout then asked every line of the page for each small line, and every base for each
 // block (the text placed 300,000 times took minutes). Each column line of the page is still
-// read, within the limits.
+// read, within the limits, also in a page box that puts the text past 999 points down.
 TEST(TextLineExportsBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder dir;
@@ -564,18 +564,53 @@ TEST(TextLineExportsBadInput, TextOrAPicturePlacedThousandsOfTimesOverAPageOfTex
         testsupport::Placed what;
         int placements;
         double size;
-    } cases[] = {{testsupport::Placed::Text, 300000, 6.0},
-                 {testsupport::Placed::TurnedPicture, 30000, 60.0},
-                 {testsupport::Placed::Picture, 3000, 2.0}};
+        const char* box; // null: A4
+    } cases[] = {{testsupport::Placed::Text, 300000, 6.0, nullptr},
+                 {testsupport::Placed::TurnedPicture, 30000, 60.0, nullptr},
+                 {testsupport::Placed::Picture, 3000, 2.0, nullptr},
+                 {testsupport::Placed::Text, 50000, 6.0, "0 0 1200 1600"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.what) << " x " << c.placements);
         const std::string pdf = dir / "placed.pdf";
         {
             std::ofstream out(pdf, std::ios::binary | std::ios::trunc);
-            out << testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+            const std::string bytes = testsupport::placedOverTextPdf(c.what, c.placements, c.size);
+            out << (c.box != nullptr ? testsupport::withMediaBox(bytes, c.box) : bytes);
         }
         EXPECT_EXIT(ExportKeepsTheColumnsUnderLimits(dir.path(), pdf), testing::ExitedWithCode(0),
                     "");
+    }
+}
+
+// The journal page with a short text placed 3,000 times below its columns, in page boxes that
+// put most of it past 999 points down (or far past): its lines are those of the page on A4, in
+// the same order. Every block of the layout reached back to 999 from past it, so that all such
+// blocks overlapped: their lines were not joined side by side, bases went to blocks that did
+// not hold them, and each base was weighed against thousands of blocks.
+TEST_F(TextLineExports, APageOver999PointsReadsAsTheSamePageOnA4) {
+    const std::string a4 = testsupport::placedOverTextPdf(testsupport::Placed::Text, 3000, 6.0);
+    std::vector<std::string> expected[2];
+    for (const char* box : {"0 0 595 842", "0 0 595 1600", "0 0 1200 1600", "0 0 50000 50000"}) {
+        SCOPED_TRACE(box);
+        const std::string pdfPath = m_dir / "page.pdf";
+        const std::string xmlPath = m_dir / "page.xml";
+        {
+            std::ofstream out(pdfPath, std::ios::binary | std::ios::trunc);
+            out << testsupport::withMediaBox(a4, box);
+        }
+        ASSERT_EQ(ZPDF2TextLineLocal(pdfPath.c_str(), xmlPath.c_str(), 0, 0, nullptr, 0), 0);
+        CMarkup xml;
+        ASSERT_TRUE(xml.Load(xmlPath));
+        const std::vector<std::string> lines[2] = {Attributes(xml, "Pages/Page/text", "text"),
+                                                   Attributes(xml, "Pages/Page/text", "count")};
+        if (expected[0].empty()) {
+            ASSERT_GT(lines[0].size(), 30u);
+            expected[0] = lines[0];
+            expected[1] = lines[1];
+            continue;
+        }
+        EXPECT_EQ(lines[0], expected[0]);
+        EXPECT_EQ(lines[1], expected[1]);
     }
 }
 

@@ -226,6 +226,15 @@ TEST(TextBlocks, TablesImagesAndLaterLinesBlock) {
     EXPECT_EQ(later.Make(), 3u);
     EXPECT_EQ(later.blocks[2]->id, 2);
 
+    // Lines past 999 points down: a later line above them, outside their block, does not block
+    // it (the block reached back to 999 and met it), and the block is the lines' own.
+    Blocks low;
+    low.lines = {NewLine(10, 1100, 200, 1112), NewLine(10, 1114, 180, 1126),
+                 NewLine(10, 1010, 200, 1022)};
+    EXPECT_EQ(low.Make(), 2u);
+    EXPECT_EQ(low.blocks[0]->rect.y1, 1100.0);
+    EXPECT_EQ(low.blocks[1]->rect.y1, 1010.0);
+
     Blocks thin; // an image overlapping by less than 15 high does not block
     thin.lines = {NewLine(10, 100, 200, 112), NewLine(10, 114, 180, 126)};
     thin.images = {new CPDFImage(0, 100, 116, 300, 400, 1, 1, 0)};
