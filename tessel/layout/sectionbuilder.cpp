@@ -168,7 +168,10 @@ void MakeSections(const std::vector<CPDFBase*>& lines, std::vector<CPDFSection*>
 
 void UpdateSectionGeometry(std::vector<CPDFSection*>& sections) {
     for (CPDFSection* section : sections) {
-        section->rect = CPDFRect(999.0, 999.0, 0.0, 0.0);
+        // The first member's rectangle, not a union with the start (999, 999, 0, 0): that kept 999
+        // as an edge of a section lying past it on a page over 999 points.
+        section->rect = section->m_members.empty() ? CPDFRect(999.0, 999.0, 0.0, 0.0)
+                                                   : section->m_members.front()->rect;
         for (const CPDFBase* member : section->m_members)
             section->rect.Union(member->rect);
         if (section->type != kPDFTypeText)

@@ -147,6 +147,16 @@ TEST(Sections, GeometryAndFontOfATextSection) {
     EXPECT_DOUBLE_EQ(s.font.size, 10); // equal widths: the first font met
     EXPECT_DOUBLE_EQ(s.rect.y1, 100);
     EXPECT_DOUBLE_EQ(s.rect.y2, 126);
+
+    Lines past; // on a page over 999 points the section covers its lines only
+    past.Line({1010, 1100, 1300, 1112});
+    past.Line({1010, 1114, 1300, 1126});
+    ASSERT_EQ(past.Make(), (std::vector<size_t>{2}));
+    const CPDFRect& r = past.sections[0]->rect;
+    EXPECT_DOUBLE_EQ(r.x1, 1010);
+    EXPECT_DOUBLE_EQ(r.y1, 1100);
+    EXPECT_DOUBLE_EQ(r.x2, 1300);
+    EXPECT_DOUBLE_EQ(r.y2, 1126);
 }
 
 TEST(Sections, TextJoinsLatinLinesWithABlank) {
