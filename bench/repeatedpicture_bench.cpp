@@ -47,6 +47,13 @@
 // 280 MB (before: 73 s); 300,000 places 10.4 against 12.2 s, 415 against 415 MB (before: 56 s
 // with the text below the columns). Turned picture 30,000 places at 60 and picture 3,000 places
 // at 2: 0.1 s or less for both programs.
+// BM_PlacedOverTextRunnelAgainstMutool/kind:2/places:50000/size:6 runs runnel in mode 1 on the
+// text placed 50,000 times, whose page is 42 MB of text lines. Figures of one run (8 cores shared
+// with other builds, load about 9), cpu / time / peak ratio: 1.21 / 1.22 / 1.24 (93 against 75
+// MiB), the build before 2.66 / 2.73 / 3.04: it held the page's text twice beside a tree of
+// every character of it, where the paragraphs now read the page without the words' characters
+// and rects. By hand at 200,000 places: 288 MB and 14.5 s of processor against mutool's 279 MB
+// and 9.9 s (the build before 884 MB and 28.6 s).
 // BM_RepeatedShading...AgainstMutool/places:N/side:S do both with one axial shading clipped to
 // an S-point square placed N times under a line of text (testsupport::repeatedShadingPdf).
 // Each placement was painted into a picture of its own and kept. Figures of one run (8 cores
@@ -64,7 +71,7 @@
 // saving it.
 // `repeatedpicture_bench --write-document KIND N S file.pdf` writes a document for a run by hand:
 // KIND picture or shading (N places of side S), plot or rules (placed N times at S times their
-// size).
+// size), placed-picture, placed-turned or placed-text (placedOverTextPdf's, N places of S points).
 #include "benchtemp.h"
 #include "childpeak.h"
 #include "pdfedit.h"
@@ -114,19 +121,34 @@ std::string WriteFormDocument(int places, double scale, bool curves) {
     return file;
 }
 
+std::string WritePlacedOverTextDocument(testsupport::Placed what, int places, int size) {
+    const std::string file = bench::TempPath("placedovertext-bench-") + "-" +
+                             std::to_string(int(what)) + "-" + std::to_string(places) + "-" +
+                             std::to_string(size) + ".pdf";
+    std::ofstream(file, std::ios::binary) << testsupport::placedOverTextPdf(what, places, size);
+    bench::RemoveAtExit(file);
+    return file;
+}
+
 // The documents of the rows, by kind: a picture or a shading of the given side, the plot or the
-// rules at `size` times their size.
-enum class Kind { Picture, Plot, Rules, Shading };
-const std::string& DocumentPath(Kind kind, int places, int size) {
-    static std::map<std::tuple<Kind, int, int>, std::string> paths;
-    auto it = paths.find({kind, places, size});
-    if (it == paths.end())
-        it = paths.emplace(std::make_tuple(kind, places, size),
-                           kind == Kind::Picture   ? WriteDocument(places, size)
-                           : kind == Kind::Shading ? WriteShadingDocument(places, size)
-                                                   : WriteFormDocument(places, size, kind == Kind::Plot))
-                 .first;
-    return it->second;
+// rules at `size` times their size, or one of placedOverTextPdf's kinds (Placed + 0, 1 or 2) of
+// `size` points over a journal page.
+enum class Kind { Picture, Plot, Rules, Shading, Placed };
+const std::string& DocumentPath(Kind kind, int places, int size, int placed = 0) {
+    static std::map<std::tuple<Kind, int, int, int>, std::string> paths;
+    auto it = paths.find({kind, places, size, placed});
+    if (it != paths.end())
+        return it->second;
+    std::string path;
+    if (kind == Kind::Picture)
+        path = WriteDocument(places, size);
+    else if (kind == Kind::Shading)
+        path = WriteShadingDocument(places, size);
+    else if (kind == Kind::Placed)
+        path = WritePlacedOverTextDocument(testsupport::Placed(placed), places, size);
+    else
+        path = WriteFormDocument(places, size, kind == Kind::Plot);
+    return paths.emplace(std::make_tuple(kind, places, size, placed), path).first->second;
 }
 
 // Ours (the text-line tool by default) and mutool (and the earlier program, when given) on one
@@ -169,18 +191,8 @@ void BM_RepeatedRulesAgainstMutool(benchmark::State& state) {
 }
 
 void BM_PlacedOverTextAgainstMutool(benchmark::State& state) {
-    static std::map<std::tuple<int, int, int>, std::string> paths;
-    const auto key = std::make_tuple(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    auto it = paths.find(key);
-    if (it == paths.end()) {
-        const std::string file = bench::TempPath("placedovertext-bench-") + ".pdf";
-        std::ofstream(file, std::ios::binary)
-            << testsupport::placedOverTextPdf(testsupport::Placed(state.range(0)),
-                                              int(state.range(1)), double(state.range(2)));
-        bench::RemoveAtExit(file);
-        it = paths.emplace(key, file).first;
-    }
-    AgainstMutool(state, it->second);
+    AgainstMutool(state, DocumentPath(Kind::Placed, int(state.range(1)), int(state.range(2)),
+                                      int(state.range(0))));
 }
 
 void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
@@ -190,15 +202,24 @@ void BM_RepeatedShadingAgainstMutool(benchmark::State& state) {
 #ifdef RUNNEL_PROGRAM
 // runnel in mode 1 (common data and full-text paragraphs) or 2 (the pictures and their list) as
 // the reader starts it.
-void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+void RunnelAgainstMutool(benchmark::State& state, const std::string& pdf, int mode = 1) {
     const std::string toUnicode = bench::TempPath("repeatedform-bench-tounicode-");
     std::filesystem::create_directories(toUnicode);
-    AgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))),
+    AgainstMutool(state, pdf,
                   RUNNEL_PROGRAM, bench::EarlierRunnelProgram(),
                   [&](const char* program, const std::string& pdf, const std::string& out) {
                       return bench::RunnelCommand(program, pdf, out, mode, toUnicode);
                   });
     std::filesystem::remove_all(toUnicode);
+}
+
+void RunnelAgainstMutool(benchmark::State& state, Kind kind, int mode = 1) {
+    RunnelAgainstMutool(state, DocumentPath(kind, int(state.range(0)), int(state.range(1))), mode);
+}
+
+void BM_PlacedOverTextRunnelAgainstMutool(benchmark::State& state) {
+    RunnelAgainstMutool(state, DocumentPath(Kind::Placed, int(state.range(1)), int(state.range(2)),
+                                            int(state.range(0))));
 }
 
 void BM_RepeatedFormRunnelAgainstMutool(benchmark::State& state) {
@@ -261,6 +282,13 @@ BENCHMARK(BM_RepeatedShadingAgainstMutool)
     ->UseRealTime();
 
 #ifdef RUNNEL_PROGRAM
+BENCHMARK(BM_PlacedOverTextRunnelAgainstMutool)
+    ->ArgNames({"kind", "places", "size"})
+    ->Args({2, 50000, 6})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_RepeatedFormRunnelAgainstMutool)
     ->ArgNames({"places", "scale"})
     ->Args({30000, 2})
@@ -294,11 +322,13 @@ BENCHMARK(BM_RepeatedShadingPicturesRunnelAgainstMutool)
 int main(int argc, char** argv) {
     const int written = bench::WriteDocumentIfAsked(argc, argv, 3, [](char** a) {
         const std::string kind = a[0];
-        return DocumentPath(kind == "plot"      ? Kind::Plot
-                            : kind == "rules"   ? Kind::Rules
-                            : kind == "shading" ? Kind::Shading
-                                                : Kind::Picture,
-                            std::atoi(a[1]), std::atoi(a[2]));
+        const int placed = kind == "placed-turned" ? 1 : kind == "placed-text" ? 2 : 0;
+        return DocumentPath(kind == "plot"                          ? Kind::Plot
+                            : kind == "rules"                       ? Kind::Rules
+                            : kind == "shading"                     ? Kind::Shading
+                            : kind.compare(0, 7, "placed-") == 0 ? Kind::Placed
+                                                                    : Kind::Picture,
+                            std::atoi(a[1]), std::atoi(a[2]), placed);
     });
     if (written >= 0)
         return written;
