@@ -57,8 +57,12 @@
 // BM_PlacedTextRunnelAgainstMutool/places:N/width:W/height:H runs runnel in mode 1 on the text
 // placed N times in the same page boxes: cpu ratio 1.88 on A4, 2.61 at 1200 x 1600 and 2.22 at
 // 595 x 1600, peak 228 against 75 MiB on all three (the build before 3.54 and 2.91 past 999).
-// By hand, 1200 x 1600: 4.7 s against mutool's 1.9 s (before: 6.4 s); most of what is left is
-// the reading of the page's 42 MB of text lines, which runnel does on A4 as well.
+// By hand, 1200 x 1600: 4.7 s against mutool's 1.9 s (before: 6.4 s); most of what was left
+// was the reading of the page's 42 MB of text lines, which runnel does on A4 as well. Since the
+// paragraphs read the page without the words' characters and rects (the page's text was held
+// twice beside a tree of every character of it), on A4 cpu / time / peak 1.21 / 1.22 / 1.24 (93
+// against 75 MiB; before 2.66 / 2.73 / 3.04). By hand at 200,000 places: 288 MB and 14.5 s of
+// processor against mutool's 279 MB and 9.9 s (before 884 MB and 28.6 s).
 // BM_RepeatedShading...AgainstMutool/places:N/side:S do both with one axial shading clipped to
 // an S-point square placed N times under a line of text (testsupport::repeatedShadingPdf).
 // Each placement was painted into a picture of its own and kept. Figures of one run (8 cores

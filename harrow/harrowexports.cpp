@@ -60,8 +60,14 @@ struct FirstPages {
     harrow::Margins margins = harrow::Margins::All;
 };
 
+// The paragraphs read a text line's rect, words and their fonts, never a word's characters or
+// its rect: a page of a text placed thousands of times would hold more of those than all the
+// rest.
+const std::vector<std::string> kUnreadElements{"chars", "word/rect"};
+
 bool readFirstPages(const char* textLinesPath, FirstPages& out) {
     MarkupStream first(textLinesPath, "Page");
+    first.leaveOut(kUnreadElements);
     if (first.failed())
         return false;
     CMarkup page;
@@ -91,6 +97,7 @@ bool readFirstPages(const char* textLinesPath, FirstPages& out) {
 bool buildFilePages(const char* textLinesPath, CMarkup& document, int depth,
                     harrow::ParagraphWriter& writer, const std::function<void(std::string)>& emit) {
     MarkupStream pages(textLinesPath, "Page");
+    pages.leaveOut(kUnreadElements);
     CMarkup page;
     bool building = true;
     while (nextPage(pages, page)) {

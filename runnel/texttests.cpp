@@ -59,6 +59,7 @@ int isChineseText(CMarkup& textLines, int pageCount) {
 
 int isChineseTextFile(const std::string& textLinesPath, int pageCount) {
     MarkupStream pages(textLinesPath, "Page");
+    pages.leaveOut({"word", "rect"}); // only the lines' text is counted
     if (pages.failed() || pages.topName() != "Pages")
         return -1;
     long long cjk = 0;

@@ -48,6 +48,46 @@ size_t tagEnd(const std::string& text, size_t from)
     return std::string::npos;
 }
 
+constexpr size_t kLargestLeftOut = size_t(1) << 20;
+
+// A tag as the leaving out reads it: plain when it is an element's start, end or empty tag
+// with a name and no '<' before its '>'. An incomplete one (its '>' not yet read) has no end.
+struct Tag {
+    size_t end = std::string::npos; // its '>'
+    std::string_view name;
+    bool closing = false;
+    bool empty = false;
+    bool plain = true;
+};
+
+Tag readTag(const std::string& text, size_t open)
+{
+    Tag tag;
+    if (open + 1 >= text.size())
+        return tag;
+    if (text[open + 1] == '!' || text[open + 1] == '?') {
+        tag.plain = false;
+        return tag;
+    }
+    const size_t end = tagEnd(text, open);
+    if (end == std::string::npos)
+        return tag;
+    if (std::memchr(text.data() + open + 1, '<', end - open - 1) != nullptr) {
+        tag.plain = false;
+        return tag;
+    }
+    tag.closing = text[open + 1] == '/';
+    const size_t nameStart = tag.closing ? open + 2 : open + 1;
+    size_t nameEnd = nameStart;
+    while (nameEnd < end && !isNameEnd(text[nameEnd]))
+        ++nameEnd;
+    tag.end = end;
+    tag.name = std::string_view(text).substr(nameStart, nameEnd - nameStart);
+    tag.empty = !tag.closing && text[end - 1] == '/';
+    tag.plain = !tag.name.empty();
+    return tag;
+}
+
 } // namespace
 
 MarkupStream::MarkupStream(const std::string& path, const std::string& childName, size_t chunk)
@@ -140,6 +180,129 @@ std::string_view MarkupStream::childStartTag() const
     return std::string_view(m_buffer).substr(m_childStart, m_childTagEnd - m_childStart);
 }
 
+void MarkupStream::leaveOut(std::vector<std::string> names)
+{
+    m_leftOutNames = std::move(names);
+}
+
+bool MarkupStream::checkLeftOut()
+{
+    if (m_leftOut.empty())
+        return true;
+    // Each element left out is checked where it stands as much as in the child: a parse takes
+    // an element alike in any content, and their names must match within it.
+    CMarkup check;
+    const bool wellFormed = check.SetDocOfParts({"<x>", m_leftOut, "</x>"});
+    m_leftOut.clear();
+    m_failed = m_failed || !wellFormed;
+    return wellFormed;
+}
+
+size_t MarkupStream::leaveOutOfChild(size_t start, size_t startEnd)
+{
+    if (m_keptEnd == 0)
+        m_keptEnd = startEnd + 1 - start;
+    // The bytes looked at are moved down over those left out as they go: [start, write) is
+    // kept, [read, size) still to be looked at.
+    size_t write = start + m_keptEnd;
+    size_t read = write;
+    char* const text = &m_buffer[0];
+    const size_t size = m_buffer.size();
+    const auto keep = [&](size_t to) {
+        if (write != read)
+            std::memmove(text + write, text + read, to - read);
+        write += to - read;
+        read = to;
+    };
+    const std::string_view childName = std::string_view(m_childOpen).substr(1);
+    const auto leftOut = [&](std::string_view name) {
+        const std::string_view parent = m_openNames.empty() ? childName : m_openNames.back();
+        return std::any_of(m_leftOutNames.begin(), m_leftOutNames.end(),
+                           [&](std::string_view entry) {
+                               const size_t slash = entry.find('/');
+                               return slash == std::string_view::npos
+                                          ? entry == name
+                                          : entry.substr(slash + 1) == name &&
+                                                entry.substr(0, slash) == parent;
+                           });
+    };
+    size_t end = std::string::npos;
+    while (m_plainChild) {
+        size_t after = 0; // in the element left out: the first byte not yet looked at
+        int depth = 0;
+        if (m_openDepth > 0) {
+            // An element left out that the buffer held only in part: on from where it stopped.
+            after = read + m_openAfter;
+            depth = m_openDepth;
+            m_openDepth = 0;
+        } else {
+            const void* open = std::memchr(text + read, '<', size - read);
+            if (open == nullptr) {
+                keep(size);
+                break;
+            }
+            keep(size_t(static_cast<const char*>(open) - text));
+            const Tag tag = readTag(m_buffer, read);
+            if (tag.end == std::string::npos && tag.plain)
+                break;
+            // The child ends at the first "</Page>" as the file spells it; any other tag of its
+            // name is left to that search.
+            if (!tag.plain || (tag.name == childName &&
+                               (!tag.closing || tag.end != read + m_childClose.size() - 1))) {
+                m_plainChild = false;
+                break;
+            }
+            if (tag.name == childName) {
+                keep(tag.end + 1);
+                end = write;
+                break;
+            }
+            if (tag.closing || !leftOut(tag.name)) {
+                if (tag.closing && !m_openNames.empty())
+                    m_openNames.pop_back();
+                else if (!tag.closing && !tag.empty)
+                    m_openNames.emplace_back(tag.name);
+                keep(tag.end + 1);
+                continue;
+            }
+            after = tag.end + 1;
+            depth = tag.empty ? 0 : 1;
+        }
+        // The element left out runs to the tag that brings the depth back.
+        while (depth > 0) {
+            const void* next = std::memchr(text + after, '<', size - after);
+            const Tag inner = next == nullptr
+                ? Tag()
+                : readTag(m_buffer, size_t(static_cast<const char*>(next) - text));
+            if (!inner.plain || inner.name == childName) {
+                m_plainChild = false;
+                break;
+            }
+            if (inner.end == std::string::npos) {
+                // An element is held whole until it is checked: a large one stays in the child,
+                // which then costs what it would without leaving out.
+                if (after - read > kLargestLeftOut)
+                    m_plainChild = false;
+                m_openDepth = m_plainChild ? depth : 0;
+                m_openAfter = after - read;
+                break;
+            }
+            depth += inner.closing ? -1 : inner.empty ? 0 : 1;
+            after = inner.end + 1;
+        }
+        if (depth > 0)
+            break;
+        m_leftOut.append(text + read, after - read);
+        read = after;
+        if (m_leftOut.size() >= m_chunk && !checkLeftOut())
+            return std::string::npos;
+    }
+    // What was left out leaves the buffer: the rest follows the kept bytes.
+    m_buffer.erase(write, read - write);
+    m_keptEnd = write - start;
+    return end;
+}
+
 bool MarkupStream::next(CMarkup& doc)
 {
     if (!nextText())
@@ -160,6 +323,10 @@ bool MarkupStream::nextText()
     m_child.clear();
     m_childCopied = true;
     m_childStart = m_childEnd = m_childTagEnd = 0;
+    m_keptEnd = 0;
+    m_openNames.clear();
+    m_openDepth = 0;
+    m_plainChild = true;
     if (m_failed || m_finished)
         return false;
     for (;;) {
@@ -181,9 +348,18 @@ bool MarkupStream::nextText()
             if (startEnd != std::string::npos && m_buffer[startEnd - 1] == '/') {
                 end = startEnd + 1;
             } else if (startEnd != std::string::npos) {
-                const size_t at = findText(m_buffer, m_childClose, startEnd);
-                if (at != std::string::npos)
-                    end = at + m_childClose.size();
+                size_t from = startEnd;
+                if (!m_leftOutNames.empty() && m_plainChild) {
+                    end = leaveOutOfChild(start, startEnd);
+                    if (m_failed)
+                        return false;
+                    from = start + m_keptEnd;
+                }
+                if (m_leftOutNames.empty() || !m_plainChild) {
+                    const size_t at = findText(m_buffer, m_childClose, from);
+                    if (at != std::string::npos)
+                        end = at + m_childClose.size();
+                }
             }
             if (end == std::string::npos) {
                 if (!fill()) {
@@ -192,6 +368,8 @@ bool MarkupStream::nextText()
                 }
                 continue;
             }
+            if (!checkLeftOut())
+                return false;
             m_childStart = start;
             m_childEnd = end;
             m_childTagEnd = startEnd + 1;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CMarkup;
 
@@ -22,6 +23,15 @@ public:
     // chunk: the bytes read at a time.
     MarkupStream(const std::string& path, const std::string& childName, size_t chunk = 1 << 20);
 
+    // From the next child on, elements of these names inside the children are left out of what
+    // next() and nextText() hand over, with all they hold: a reader that never looks at them
+    // then holds neither their text nor their nodes. A name "parent/name" leaves out only those
+    // directly inside an element named parent (the child itself included). They are still
+    // checked as next() checks a child (a malformed one fails the stream). Where a child holds
+    // markup other than plain elements and text (comments, processing instructions, a '<' in an
+    // attribute value) or an element to leave out larger than a megabyte, the rest of that child
+    // is handed over whole.
+    void leaveOut(std::vector<std::string> names);
     // The next child in doc (positions reset); false at the end of the file or on failure.
     bool next(CMarkup& doc);
     // The next child's text only (childText()), unchecked inside: its bounds and the text between
@@ -42,6 +52,10 @@ private:
     bool fill();                       // appends a chunk of the file to m_buffer; false at its end
     bool readTop();                    // finds the top-level element's tag
     size_t findChildStart(size_t from); // std::string::npos when not (yet) in the buffer
+    // Leaves the named elements out of the child starting at start whose start tag ends at
+    // startEnd, as far as the buffer goes; its end when in the buffer, else npos.
+    size_t leaveOutOfChild(size_t start, size_t startEnd);
+    bool checkLeftOut(); // parses the elements left out since the last check
 
     std::ifstream m_in;
     std::string m_childOpen;  // "<Page"
@@ -58,6 +72,18 @@ private:
     mutable std::string m_child;
     mutable bool m_childCopied = true;
     size_t m_pos = 0;
+    // Leaving out: the names, and for the child being read the offsets from its start of the
+    // bytes not yet looked at and of the end of those kept (the same once the buffer is filled
+    // again); past markup that is not plain, its end is searched as without leaving out.
+    std::vector<std::string> m_leftOutNames;
+    std::string m_leftOut; // elements left out and not yet checked
+    size_t m_keptEnd = 0;
+    std::vector<std::string> m_openNames; // the elements open in the child, innermost last
+    // An element left out that is not yet whole in the buffer: its depth so far (0: none) and
+    // how far into it it was read, from its start (which follows the kept bytes).
+    int m_openDepth = 0;
+    size_t m_openAfter = 0;
+    bool m_plainChild = true;
     bool m_failed = false;
     bool m_finished = false;
 };
