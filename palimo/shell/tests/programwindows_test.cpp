@@ -818,6 +818,27 @@ void escape(Reader&) {
 }
 const std::function<void(Reader&)> keepOpen;
 
+// A spot of the open 合并文档 dialog off its ⓘ mark (its title bar).
+QPoint offMergeTip(Reader& r) {
+    return rectOf(waitForWindow(r, ofClass("MergeDocumentDialog"))).topLeft() + QPoint(20, 20);
+}
+
+// Rests the pointer on the open 合并文档 dialog's ⓘ mark until its tip shows. The pointer comes
+// onto the mark again while no tip shows: a move the program was too busy to see shows none.
+bool hoverMergeTip(Reader& r) {
+    const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
+    const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
+    const QPoint off = offMergeTip(r);
+    return waitFor([&] {
+        return screenpointer::moveTo(off) && screenpointer::moveTo(at) &&
+               waitFor([&] { return isShown(r, ofClass("QTipLabel")); }, 5000);
+    });
+}
+
+void leaveMergeTip(Reader& r) {
+    screenpointer::moveTo(offMergeTip(r));
+}
+
 const WindowRow kRows[] = {
     {"打开文件 (Ctrl+O)",
      [](Reader& r) {
@@ -912,23 +933,7 @@ const WindowRow kRows[] = {
     {"合并文档",
      [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
      ofClass("MergeDocumentDialog"), keepOpen, true},
-    {"合并文档's ⓘ tool tip",
-     [](Reader& r) {
-         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
-         const QPoint at = centre(entryOf(merge, "buttons", QStringLiteral("pushButton_setDir")));
-         const QPoint off = rectOf(merge).topLeft() + QPoint(20, 20);
-         // The pointer comes onto the mark again while no tip shows: a window that was not yet
-         // the active one when the pointer came shows none.
-         return waitFor([&] {
-             return screenpointer::moveTo(off) && screenpointer::moveTo(at) &&
-                    waitFor([&] { return isShown(r, ofClass("QTipLabel")); }, 5000);
-         });
-     },
-     ofClass("QTipLabel"),
-     [](Reader& r) {
-         const QJsonObject merge = waitForWindow(r, ofClass("MergeDocumentDialog"));
-         screenpointer::moveTo(rectOf(merge).topLeft() + QPoint(20, 20));
-     }},
+    {"合并文档's ⓘ tool tip", hoverMergeTip, ofClass("QTipLabel"), leaveMergeTip},
     {"合并文档's 更多设置",
      [](Reader& r) {
          return pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("更多设置"));
@@ -1854,14 +1859,15 @@ protected:
 
 namespace {
 
-// A dialog of the reader that holds the keys for a page or a form of its own, the route that
-// opens it from where the row before left the reader, and whether it is closed with Escape (no
-// manager hands it the keys: it takes them itself) or by its own title bar's button.
+// A window of the reader where no manager hands out the keys (a dialog that holds them for a
+// page or a form of its own, a tip), the route that opens it from where the row before left the
+// reader, and the step that makes it go: Escape (the dialog takes the keys itself), the pointer
+// leaving a tip's mark, or none, for the close button of the dialog's own title bar.
 struct UnmanagedRow {
     const char* name;
     std::function<bool(Reader&)> open;
     WindowMatch match;
-    bool byEscape = false;
+    std::function<void(Reader&)> close;
 };
 
 const UnmanagedRow kUnmanagedRows[] = {
@@ -1870,9 +1876,17 @@ const UnmanagedRow kUnmanagedRows[] = {
          return openRibbonTab(r, QStringLiteral("页面")) &&
                 pressMainButton(r, QStringLiteral("合并文档"));
      },
-     ofClass("MergeDocumentDialog"), true},
-    {"合并文档", [](Reader& r) { return pressMainButton(r, QStringLiteral("合并文档")); },
-     ofClass("MergeDocumentDialog")},
+     ofClass("MergeDocumentDialog"), escape},
+    {"合并文档's 更多设置",
+     [](Reader& r) {
+         return pressMainButton(r, QStringLiteral("合并文档")) &&
+                pressIn(r, ofClass("MergeDocumentDialog"), "buttons", QStringLiteral("更多设置"));
+     },
+     ofClass("MessageDialog"), escape},
+    // No manager hands the activity back once a dialog of its own has closed, and none of the
+    // reader's windows is the active one: its tips show all the same.
+    {"合并文档's ⓘ tool tip", hoverMergeTip, ofClass("QTipLabel"), leaveMergeTip},
+    {"合并文档", [](Reader&) { return true; }, ofClass("MergeDocumentDialog")},
     // Its page slow to answer (here never): no page hears Escape yet, and it closes all the same.
     {"格式转换 closed with Escape while its page loads",
      [](Reader& r) {
@@ -1880,7 +1894,7 @@ const UnmanagedRow kUnmanagedRows[] = {
          return openRibbonTab(r, QStringLiteral("转换")) &&
                 pressMainButton(r, QStringLiteral("PDF转Word"));
      },
-     ofClass("ConvertFileFormatUrlDialog"), true},
+     ofClass("ConvertFileFormatUrlDialog"), escape},
     {"格式转换's web pop-up",
      [](Reader& r) {
          r.services.route("GET", "/revori/convert/convert.html",
@@ -1895,7 +1909,7 @@ const UnmanagedRow kUnmanagedRows[] = {
 } // namespace
 
 // Each such dialog can be closed all the same: by the close button of its own title bar, or
-// by Escape as it opens.
+// by Escape as it opens; a tip shows under the resting pointer as under a manager.
 TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
     Reader reader(GetParam());
     ASSERT_TRUE(startedOnItsDocument(reader));
@@ -1905,10 +1919,9 @@ TEST_P(UnmanagedWindows, EveryDialogClosesByItsOwnTitleBar) {
             << "its route could not be taken; shown: " << shownNames(reader);
         const QJsonObject window = waitForWindow(reader, row.match);
         ASSERT_FALSE(window.isEmpty()) << "it never opened; shown: " << shownNames(reader);
-        if (row.byEscape) {
-            ASSERT_TRUE(closeUntilGone(reader, row.match, [] { key(QStringLiteral("Escape")); }))
-                << windowLabel(window) << " did not close with Escape; shown: "
-                << shownNames(reader);
+        if (row.close) {
+            ASSERT_TRUE(closeUntilGone(reader, row.match, [&] { row.close(reader); }))
+                << windowLabel(window) << " did not go; shown: " << shownNames(reader);
             continue;
         }
         ASSERT_FALSE(entryOf(window, "buttons", QStringLiteral("closeBtn")).isEmpty())

@@ -37,6 +37,10 @@ MergeDocumentDialog::MergeDocumentDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(800, 580);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
                    Qt::WindowCloseButtonHint);
+    // Its tips (the ⓘ beside 自动生成目录, a row's full name) explain the form whether or not it
+    // is the active window: where no window manager runs, none is made active again once a
+    // dialog it opened has closed, and Qt shows tips of active windows only.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     connectForm();
     m_suffix->hide();
     setOpenButtonsVisible(false);
