@@ -89,14 +89,16 @@ const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps*
     return font == maps->fonts.end() ? nullptr : &font->second;
 }
 
-// The text with its characters mended (characterOf), or a new reference to text itself when
-// none changes. The caller drops the result.
+// The text with its characters mended (characterOf), or null when none changes. The caller
+// drops the result.
 fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, const fz_text* text)
 {
     bool any = false;
     const bool failed = !runWithinMuPdf([&] {
         for (const fz_text_span* span = text->head; span && !any; span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
+            if (!glyphs && !wide.mayMend(ctx, span->font))
+                continue; // every character stays
             for (int i = 0; i < span->len && !any; ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];
@@ -107,7 +109,7 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
     if (failed)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot read the characters of a text");
     if (!any)
-        return fz_keep_text(ctx, text);
+        return nullptr;
 
     fz_text* out = fz_new_text(ctx);
     fz_try(ctx) {
@@ -141,6 +143,10 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
 template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
 {
     fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
+    if (!mapped) { // the text as it is: no reference to keep, no error frame to drop one in
+        forward(text);
+        return;
+    }
     fz_try(ctx) forward(mapped);
     fz_always(ctx) fz_drop_text(ctx, mapped);
     fz_catch(ctx) fz_rethrow(ctx);
@@ -149,7 +155,7 @@ template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const 
 void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_fill_text(ctx, targetOf(dev), t, ctm, cs, color, alpha, cp);
     });
 }
@@ -157,27 +163,29 @@ void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
 void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_stroke_text(ctx, targetOf(dev), t, st, ctm, cs, color, alpha, cp);
     });
 }
 
 void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_clip_text(ctx, targetOf(dev), t, ctm, scissor); });
+    withMapped(ctx, dev, text,
+               [&](const fz_text* t) { fz_clip_text(ctx, targetOf(dev), t, ctm, scissor); });
 }
 
 void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
                     fz_matrix ctm, fz_rect scissor)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_clip_stroke_text(ctx, targetOf(dev), t, st, ctm, scissor);
     });
 }
 
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
+    withMapped(ctx, dev, text,
+               [&](const fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
 }
 
 void dropDevice(fz_context*, fz_device* dev)

@@ -60,9 +60,10 @@ int numberOf(pdf_obj* obj)
     return pdf_to_num(mu(), obj);
 }
 
+// A flag's reading: it throws nothing, so it needs no error frame of its own.
 int repairFlag(pdf_document* pdf)
 {
-    return muCall([&](fz_context* c) { return pdf_was_repaired(c, pdf); });
+    return pdf_was_repaired(mu(), pdf);
 }
 
 // MuPDF's name lookup compares the name with limits and keys as they stand: pdf_objcmp orders
@@ -401,9 +402,9 @@ ObjPtr LinkGuard::findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup l
     for (int hop = 0; hop < maxHops && d; ++hop) {
         settle(pdf, d.get());
         pdf_obj* current = d.get();
-        const bool named = muCall([&](fz_context* c) {
-            return pdf_is_name(c, current) || pdf_is_string(c, current);
-        });
+        // d is settled: telling its kind reads nothing from the file.
+        fz_context* ctx = mu();
+        const bool named = pdf_is_name(ctx, current) || pdf_is_string(ctx, current);
         if (named) // the names on the way to this one
             settleNamesFor(pdf, current);
         struct Step {

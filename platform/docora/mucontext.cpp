@@ -26,7 +26,7 @@ public:
     void unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
-    void wait() {
+    __attribute__((noinline)) void wait() {
         for (unsigned tries = 0;; ++tries) {
             while (m_held.load(std::memory_order_relaxed)) {
                 if (tries < 64) {
@@ -55,17 +55,48 @@ EngineLock g_locks[FZ_LOCK_MAX];
 // scavenging allocator evict the store, and a font evicted there is dropped, which takes the font
 // lock again. A plain lock waited for itself there for ever; a nested take by the holder only
 // counts, as MuPDF allows its locks to be recursive.
-thread_local int t_held[FZ_LOCK_MAX] = {};
+//
+// Each thread's context hands the lock callbacks its thread's counts as their user pointer: a
+// thread-local lookup in this shared library is a call, and MuPDF takes a lock several times per
+// glyph. The base context (no user pointer) finds the same counts through the thread.
+struct ThreadContext {
+    fz_context* ctx = nullptr;
+    int held[FZ_LOCK_MAX] = {};
+    ~ThreadContext()
+    {
+        fz_drop_context(ctx);
+        ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
+    }
+};
 
-void lockFn(void*, int lock)
+thread_local ThreadContext t_thread;
+
+__attribute__((noinline)) int* threadHeld() { return t_thread.held; }
+
+void take(int* held, int lock)
 {
-    if (t_held[lock]++ == 0)
+    if (held[lock]++ == 0)
         g_locks[lock].lock();
 }
-void unlockFn(void*, int lock)
+void giveBack(int* held, int lock)
 {
-    if (--t_held[lock] == 0)
+    if (--held[lock] == 0)
         g_locks[lock].unlock();
+}
+__attribute__((noinline)) void takeOnThread(int lock) { take(threadHeld(), lock); }
+__attribute__((noinline)) void giveBackOnThread(int lock) { giveBack(threadHeld(), lock); }
+
+void lockFn(void* user, int lock)
+{
+    if (!user)
+        return takeOnThread(lock);
+    take(static_cast<int*>(user), lock);
+}
+void unlockFn(void* user, int lock)
+{
+    if (!user)
+        return giveBackOnThread(lock);
+    giveBack(static_cast<int*>(user), lock);
 }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
@@ -94,26 +125,18 @@ fz_context* baseContext()
     return base;
 }
 
-struct ThreadContext {
-    fz_context* ctx = nullptr;
-    ~ThreadContext()
-    {
-        fz_drop_context(ctx);
-        ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
-    }
-};
-
 } // namespace
 
-bool holdsFontLock() { return t_held[FZ_LOCK_FREETYPE] > 0; }
+bool holdsFontLock() { return threadHeld()[FZ_LOCK_FREETYPE] > 0; }
 
 fz_context* mu()
 {
-    thread_local ThreadContext local;
+    ThreadContext& local = t_thread;
     if (!local.ctx) {
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
+        local.ctx->locks.user = local.held;
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }

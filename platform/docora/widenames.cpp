@@ -1,5 +1,8 @@
 #include "widenames.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace docora {
 
 char32_t wideCharacterOfName(std::string_view name)
@@ -28,18 +31,29 @@ char32_t wideCharacterOfName(std::string_view name)
     return digits <= 6 && c > 0xFFFF && c <= 0x10FFFF ? c : 0;
 }
 
-int WideNames::mend(fz_context* ctx, fz_font* font, int gid, int ucs)
+WideNames::Font& WideNames::find(fz_context* ctx, fz_font* font)
 {
-    if (!font || gid < 0 || ucs < 0 || ucs > 0xFFFF)
-        return ucs;
     if (m_last >= m_fonts.size() || m_fonts[m_last].font.get() != font) {
         m_last = 0;
         while (m_last < m_fonts.size() && m_fonts[m_last].font.get() != font)
             ++m_last;
-        if (m_last == m_fonts.size())
-            m_fonts.push_back(Font{FontPtr(fz_keep_font(ctx, font)), {}});
+        if (m_last == m_fonts.size()) {
+            auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+            m_fonts.push_back(Font{FontPtr(fz_keep_font(ctx, font)),
+                                   face != nullptr && FT_HAS_GLYPH_NAMES(face), {}});
+        }
     }
-    auto& glyphs = m_fonts[m_last].glyphs;
+    return m_fonts[m_last];
+}
+
+int WideNames::mend(fz_context* ctx, fz_font* font, int gid, int ucs)
+{
+    if (!font || gid < 0 || ucs < 0 || ucs > 0xFFFF)
+        return ucs;
+    Font& entry = find(ctx, font);
+    if (!entry.named)
+        return ucs;
+    auto& glyphs = entry.glyphs;
     auto known = glyphs.find(gid);
     if (known == glyphs.end()) {
         char name[64] = "";

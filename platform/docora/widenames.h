@@ -25,11 +25,17 @@ public:
     // or a glyph named by no such character).
     int mend(fz_context* ctx, fz_font* font, int gid, int ucs);
 
+    // False when no glyph of font can be mended: its face names no glyphs (MuPDF then names a
+    // glyph by its number), so mend gives every character back as it is.
+    bool mayMend(fz_context* ctx, fz_font* font) { return font && find(ctx, font).named; }
+
 private:
     struct Font {
         FontPtr font;
+        bool named;                               // the face has glyph names
         std::unordered_map<int, char32_t> glyphs; // glyph -> wideCharacterOfName of its name
     };
+    Font& find(fz_context* ctx, fz_font* font);
     std::vector<Font> m_fonts;
     size_t m_last = 0;
 };
