@@ -13,20 +13,48 @@ namespace {
 
 // MuPDF takes one of its locks several times per glyph (font keep/drop, glyph advances, the
 // allocator) and nearly never finds it held: text reading spent more time in the lock callback
-// than in any of MuPDF's own text functions. The free path is one atomic exchange and a plain
-// store; a thread that finds the lock held (held briefly: the longest is a glyph's rendering)
-// spins a little, then yields, then naps.
+// than in any of MuPDF's own text functions. The free path is one atomic exchange and a store
+// to take, two stores to give back; a thread that finds the lock held (held briefly: the longest is a glyph's rendering)
+// spins a little, then yields, then naps, out of line.
+//
+// MuPDF may take a lock its own thread holds: a FreeType allocation (under the font lock) that
+// fails makes the scavenging allocator evict the store, and a font evicted there is dropped,
+// which takes the font lock again. A plain lock waited for itself there for ever; a nested take
+// by the holder only counts, as MuPDF allows its locks to be recursive. The lock keeps its
+// holder (the thread's record, which the thread's context hands the callbacks as their user
+// pointer: a thread-local lookup in this shared library is a call), so only a take that finds
+// the lock held asks whether the taker holds it.
 class EngineLock {
 public:
-    void lock() {
+    void lock(const void* taker)
+    {
         if (!m_held.exchange(true, std::memory_order_acquire))
-            return;
-        wait();
+            m_holder.store(taker, std::memory_order_relaxed);
+        else
+            lockHeld(taker);
     }
-    void unlock() { m_held.store(false, std::memory_order_release); }
+    void unlock()
+    {
+        if (m_nested > 0) {
+            --m_nested;
+            return;
+        }
+        m_holder.store(nullptr, std::memory_order_relaxed);
+        m_held.store(false, std::memory_order_release);
+    }
+    // Only the holder stores itself as the holder, and clears it before it lets go.
+    bool heldBy(const void* taker) const
+    {
+        return m_holder.load(std::memory_order_relaxed) == taker;
+    }
 
 private:
-    __attribute__((noinline)) void wait() {
+    __attribute__((noinline)) void lockHeld(const void* taker)
+    {
+        if (heldBy(taker)) {
+            ++m_nested;
+            return;
+        }
         for (unsigned tries = 0;; ++tries) {
             while (m_held.load(std::memory_order_relaxed)) {
                 if (tries < 64) {
@@ -42,26 +70,19 @@ private:
                 ++tries;
             }
             if (!m_held.exchange(true, std::memory_order_acquire))
-                return;
+                break;
         }
+        m_holder.store(taker, std::memory_order_relaxed);
     }
     std::atomic<bool> m_held{false};
+    std::atomic<const void*> m_holder{nullptr};
+    int m_nested = 0; // takes by the holder beyond its first; only the holder touches it
 };
 
 EngineLock g_locks[FZ_LOCK_MAX];
 
-// How often the calling thread has taken each lock and not yet given it back. MuPDF may take a
-// lock its own thread holds: a FreeType allocation (under the font lock) that fails makes the
-// scavenging allocator evict the store, and a font evicted there is dropped, which takes the font
-// lock again. A plain lock waited for itself there for ever; a nested take by the holder only
-// counts, as MuPDF allows its locks to be recursive.
-//
-// Each thread's context hands the lock callbacks its thread's counts as their user pointer: a
-// thread-local lookup in this shared library is a call, and MuPDF takes a lock several times per
-// glyph. The base context (no user pointer) finds the same counts through the thread.
 struct ThreadContext {
     fz_context* ctx = nullptr;
-    int held[FZ_LOCK_MAX] = {};
     ~ThreadContext()
     {
         fz_drop_context(ctx);
@@ -71,33 +92,12 @@ struct ThreadContext {
 
 thread_local ThreadContext t_thread;
 
-__attribute__((noinline)) int* threadHeld() { return t_thread.held; }
+// The calling thread's record. The base context (whose allocator FreeType's allocations use,
+// on any thread) hands the callbacks no user pointer; they find the same record through this.
+__attribute__((noinline)) const void* thisThread() { return &t_thread; }
 
-void take(int* held, int lock)
-{
-    if (held[lock]++ == 0)
-        g_locks[lock].lock();
-}
-void giveBack(int* held, int lock)
-{
-    if (--held[lock] == 0)
-        g_locks[lock].unlock();
-}
-__attribute__((noinline)) void takeOnThread(int lock) { take(threadHeld(), lock); }
-__attribute__((noinline)) void giveBackOnThread(int lock) { giveBack(threadHeld(), lock); }
-
-void lockFn(void* user, int lock)
-{
-    if (!user)
-        return takeOnThread(lock);
-    take(static_cast<int*>(user), lock);
-}
-void unlockFn(void* user, int lock)
-{
-    if (!user)
-        return giveBackOnThread(lock);
-    giveBack(static_cast<int*>(user), lock);
-}
+void lockFn(void* user, int lock) { g_locks[lock].lock(user ? user : thisThread()); }
+void unlockFn(void*, int lock) { g_locks[lock].unlock(); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -127,7 +127,7 @@ fz_context* baseContext()
 
 } // namespace
 
-bool holdsFontLock() { return threadHeld()[FZ_LOCK_FREETYPE] > 0; }
+bool holdsFontLock() { return g_locks[FZ_LOCK_FREETYPE].heldBy(thisThread()); }
 
 fz_context* mu()
 {
@@ -136,7 +136,7 @@ fz_context* mu()
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
-        local.ctx->locks.user = local.held;
+        local.ctx->locks.user = &local;
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }
