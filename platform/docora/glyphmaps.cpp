@@ -63,9 +63,10 @@ CharacterDevice* self(fz_device* dev) { return reinterpret_cast<CharacterDevice*
 
 // The character an item of a span gives: a repair map's for a mapped glyph (glyphs, null when
 // the span's font has none), else the engine's, taken whole from the glyph's name where the
-// engine cut it to 16 bits. mapped tells whether a repair map gave it.
-int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs, WideNames& wide,
-                const fz_text_span* span, const fz_text_item& item, bool& mapped)
+// engine cut it to 16 bits (names, null when the font's names give no such character). mapped
+// tells whether a repair map gave it.
+int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs,
+                WideNames::Font* names, const fz_text_item& item, bool& mapped)
 {
     mapped = false;
     if (item.gid < 0)
@@ -77,7 +78,7 @@ int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs
             return int(it->second);
         }
     }
-    return wide.mend(ctx, span->font, item.gid, item.ucs);
+    return names ? names->mend(ctx, item.gid, item.ucs) : item.ucs;
 }
 
 const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps* maps,
@@ -97,12 +98,13 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
     const bool failed = !runWithinMuPdf([&] {
         for (const fz_text_span* span = text->head; span && !any; span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
-            if (!glyphs && !wide.mayMend(ctx, span->font))
+            WideNames::Font* names = wide.fontOf(ctx, span->font);
+            if (!glyphs && !names)
                 continue; // every character stays
             for (int i = 0; i < span->len && !any; ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];
-                any = characterOf(ctx, glyphs, wide, span, item, mapped) != item.ucs || mapped;
+                any = characterOf(ctx, glyphs, names, item, mapped) != item.ucs || mapped;
             }
         }
     });
@@ -115,6 +117,7 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
     fz_try(ctx) {
         for (const fz_text_span* span = text->head; span; span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
+            WideNames::Font* names = wide.fontOf(ctx, span->font);
             bool skipExtra = false;
             for (int i = 0; i < span->len; ++i) {
                 const fz_text_item& item = span->items[i];
@@ -123,7 +126,7 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
                 if (item.gid < 0 && skipExtra)
                     continue;
                 // Every glyph's answer is known from the first pass, so nothing here throws.
-                const int unicode = characterOf(ctx, glyphs, wide, span, item, skipExtra);
+                const int unicode = characterOf(ctx, glyphs, names, item, skipExtra);
                 fz_matrix trm = span->trm;
                 trm.e = item.x;
                 trm.f = item.y;

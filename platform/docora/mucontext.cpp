@@ -13,9 +13,9 @@ namespace {
 
 // MuPDF takes one of its locks several times per glyph (font keep/drop, glyph advances, the
 // allocator) and nearly never finds it held: text reading spent more time in the lock callback
-// than in any of MuPDF's own text functions. The free path is one atomic exchange and a store
-// to take, two stores to give back; a thread that finds the lock held (held briefly: the longest is a glyph's rendering)
-// spins a little, then yields, then naps, out of line.
+// than in any of MuPDF's own text functions. The free path is one compare-and-swap to take and
+// a store to give back; a thread that finds the lock held (held briefly: the longest is a
+// glyph's rendering) spins a little, then yields, then naps, out of line.
 //
 // MuPDF may take a lock its own thread holds: a FreeType allocation (under the font lock) that
 // fails makes the scavenging allocator evict the store, and a font evicted there is dropped,
@@ -24,62 +24,60 @@ namespace {
 // holder (the thread's record, which the thread's context hands the callbacks as their user
 // pointer: a thread-local lookup in this shared library is a call), so only a take that finds
 // the lock held asks whether the taker holds it.
-class EngineLock {
-public:
-    void lock(const void* taker)
-    {
-        if (!m_held.exchange(true, std::memory_order_acquire))
-            m_holder.store(taker, std::memory_order_relaxed);
-        else
-            lockHeld(taker);
-    }
-    void unlock()
-    {
-        if (m_nested > 0) {
-            --m_nested;
-            return;
-        }
-        m_holder.store(nullptr, std::memory_order_relaxed);
-        m_held.store(false, std::memory_order_release);
-    }
-    // Only the holder stores itself as the holder, and clears it before it lets go.
-    bool heldBy(const void* taker) const
-    {
-        return m_holder.load(std::memory_order_relaxed) == taker;
-    }
+// Each lock is its holder (null while free) and the holder's takes beyond its first, which only
+// the holder touches; apart, so that a lock's index is all its address needs.
+std::atomic<const void*> g_holders[FZ_LOCK_MAX];
+int g_nested[FZ_LOCK_MAX];
 
-private:
-    __attribute__((noinline)) void lockHeld(const void* taker)
-    {
-        if (heldBy(taker)) {
-            ++m_nested;
-            return;
-        }
-        for (unsigned tries = 0;; ++tries) {
-            while (m_held.load(std::memory_order_relaxed)) {
-                if (tries < 64) {
+__attribute__((noinline)) void lockHeld(int lock, const void* taker, const void* holder)
+{
+    if (holder == taker) {
+        ++g_nested[lock];
+        return;
+    }
+    std::atomic<const void*>& h = g_holders[lock];
+    for (unsigned tries = 0;; ++tries) {
+        while (h.load(std::memory_order_relaxed) != nullptr) {
+            if (tries < 64) {
 #if defined(__x86_64__) || defined(__i386__)
-                    __builtin_ia32_pause();
+                __builtin_ia32_pause();
 #endif
-                } else if (tries < 256) {
-                    sched_yield();
-                } else {
-                    const timespec nap{0, 50 * 1000};
-                    nanosleep(&nap, nullptr);
-                }
-                ++tries;
+            } else if (tries < 256) {
+                sched_yield();
+            } else {
+                const timespec nap{0, 50 * 1000};
+                nanosleep(&nap, nullptr);
             }
-            if (!m_held.exchange(true, std::memory_order_acquire))
-                break;
+            ++tries;
         }
-        m_holder.store(taker, std::memory_order_relaxed);
+        holder = nullptr;
+        if (h.compare_exchange_weak(holder, taker, std::memory_order_acquire,
+                                    std::memory_order_relaxed))
+            return;
     }
-    std::atomic<bool> m_held{false};
-    std::atomic<const void*> m_holder{nullptr};
-    int m_nested = 0; // takes by the holder beyond its first; only the holder touches it
-};
+}
 
-EngineLock g_locks[FZ_LOCK_MAX];
+void take(int lock, const void* taker)
+{
+    const void* holder = nullptr;
+    if (!g_holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
+                                                 std::memory_order_relaxed))
+        lockHeld(lock, taker, holder);
+}
+
+void giveBack(int lock)
+{
+    if (g_nested[lock] > 0)
+        --g_nested[lock];
+    else
+        g_holders[lock].store(nullptr, std::memory_order_release);
+}
+
+// Only the holder stores itself as the holder, and clears it as it lets go.
+bool heldBy(int lock, const void* taker)
+{
+    return g_holders[lock].load(std::memory_order_relaxed) == taker;
+}
 
 struct ThreadContext {
     fz_context* ctx = nullptr;
@@ -96,8 +94,8 @@ thread_local ThreadContext t_thread;
 // on any thread) hands the callbacks no user pointer; they find the same record through this.
 __attribute__((noinline)) const void* thisThread() { return &t_thread; }
 
-void lockFn(void* user, int lock) { g_locks[lock].lock(user ? user : thisThread()); }
-void unlockFn(void*, int lock) { g_locks[lock].unlock(); }
+void lockFn(void* user, int lock) { take(lock, user ? user : thisThread()); }
+void unlockFn(void*, int lock) { giveBack(lock); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -127,7 +125,7 @@ fz_context* baseContext()
 
 } // namespace
 
-bool holdsFontLock() { return g_locks[FZ_LOCK_FREETYPE].heldBy(thisThread()); }
+bool holdsFontLock() { return heldBy(FZ_LOCK_FREETYPE, thisThread()); }
 
 fz_context* mu()
 {

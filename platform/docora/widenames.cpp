@@ -31,36 +31,51 @@ char32_t wideCharacterOfName(std::string_view name)
     return digits <= 6 && c > 0xFFFF && c <= 0x10FFFF ? c : 0;
 }
 
-WideNames::Font& WideNames::find(fz_context* ctx, fz_font* font)
+WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
 {
-    if (m_last >= m_fonts.size() || m_fonts[m_last].font.get() != font) {
+    if (!font)
+        return nullptr;
+    if (m_last >= m_fonts.size() || m_fonts[m_last].m_font.get() != font) {
         m_last = 0;
-        while (m_last < m_fonts.size() && m_fonts[m_last].font.get() != font)
+        while (m_last < m_fonts.size() && m_fonts[m_last].m_font.get() != font)
             ++m_last;
         if (m_last == m_fonts.size()) {
+            Font entry;
+            entry.m_font.reset(fz_keep_font(ctx, font));
             auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
-            m_fonts.push_back(Font{FontPtr(fz_keep_font(ctx, font)),
-                                   face != nullptr && FT_HAS_GLYPH_NAMES(face), {}});
+            entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
+            if (entry.m_named && face->num_glyphs <= Font::kTableGlyphs)
+                entry.m_table.assign(size_t(face->num_glyphs), Font::kUnread);
+            m_fonts.push_back(std::move(entry));
         }
     }
-    return m_fonts[m_last];
+    Font& f = m_fonts[m_last];
+    return f.m_named ? &f : nullptr;
 }
 
-int WideNames::mend(fz_context* ctx, fz_font* font, int gid, int ucs)
+char32_t WideNames::Font::read(fz_context* ctx, int gid)
 {
-    if (!font || gid < 0 || ucs < 0 || ucs > 0xFFFF)
+    char name[64] = "";
+    fz_get_glyph_name(ctx, m_font.get(), gid, name, int(sizeof name));
+    return wideCharacterOfName(name);
+}
+
+int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
+{
+    if (gid < 0 || ucs < 0 || ucs > 0xFFFF)
         return ucs;
-    Font& entry = find(ctx, font);
-    if (!entry.named)
-        return ucs;
-    auto& glyphs = entry.glyphs;
-    auto known = glyphs.find(gid);
-    if (known == glyphs.end()) {
-        char name[64] = "";
-        fz_get_glyph_name(ctx, font, gid, name, int(sizeof name));
-        known = glyphs.emplace(gid, wideCharacterOfName(name)).first;
+    char32_t wide;
+    if (size_t(gid) < m_table.size()) {
+        char32_t& known = m_table[size_t(gid)];
+        if (known == kUnread)
+            known = read(ctx, gid);
+        wide = known;
+    } else {
+        auto known = m_more.find(gid);
+        if (known == m_more.end())
+            known = m_more.emplace(gid, read(ctx, gid)).first;
+        wide = known->second;
     }
-    const char32_t wide = known->second;
     return wide != 0 && int(wide & 0xFFFF) == ucs ? int(wide) : ucs;
 }
 

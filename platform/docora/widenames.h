@@ -7,6 +7,7 @@
 
 #include "muptr.h"
 
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,23 +21,38 @@ char32_t wideCharacterOfName(std::string_view name);
 // The glyph names of the fonts of one page run, asked once per glyph.
 class WideNames {
 public:
-    // The character glyph gid of font stands for when ucs is what 16 bits kept of the
-    // character beyond U+FFFF its name gives; ucs otherwise (a ToUnicode map's own character,
-    // or a glyph named by no such character).
-    int mend(fz_context* ctx, fz_font* font, int gid, int ucs);
+    // What is known of one font's glyph names.
+    class Font {
+    public:
+        // The character glyph gid stands for when ucs is what 16 bits kept of the character
+        // beyond U+FFFF its name gives; ucs otherwise (a ToUnicode map's own character, or a
+        // glyph named by no such character).
+        int mend(fz_context* ctx, int gid, int ucs);
 
-    // False when no glyph of font can be mended: its face names no glyphs (MuPDF then names a
-    // glyph by its number), so mend gives every character back as it is.
-    bool mayMend(fz_context* ctx, fz_font* font) { return font && find(ctx, font).named; }
+    private:
+        friend class WideNames;
+        static constexpr char32_t kUnread = 0xFFFFFFFF;
+        static constexpr int kTableGlyphs = 4096; // faces up to this many glyphs get a table
+        char32_t read(fz_context* ctx, int gid);
+        FontPtr m_font;
+        bool m_named = false;             // the face has glyph names
+        std::vector<char32_t> m_table;    // glyph -> wideCharacterOfName of its name, or kUnread
+        std::unordered_map<int, char32_t> m_more; // the same for a face with more glyphs
+    };
+
+    // The font's entry, or null when no glyph of it can be mended: its face names no glyphs
+    // (MuPDF then names a glyph by its number), so every character stays as it is.
+    Font* fontOf(fz_context* ctx, fz_font* font);
+
+    // mend of font's entry; ucs itself for a font without one.
+    int mend(fz_context* ctx, fz_font* font, int gid, int ucs)
+    {
+        Font* f = fontOf(ctx, font);
+        return f ? f->mend(ctx, gid, ucs) : ucs;
+    }
 
 private:
-    struct Font {
-        FontPtr font;
-        bool named;                               // the face has glyph names
-        std::unordered_map<int, char32_t> glyphs; // glyph -> wideCharacterOfName of its name
-    };
-    Font& find(fz_context* ctx, fz_font* font);
-    std::vector<Font> m_fonts;
+    std::deque<Font> m_fonts; // a font's entry stays where it is as others are added
     size_t m_last = 0;
 };
 
