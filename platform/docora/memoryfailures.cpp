@@ -52,6 +52,12 @@ void* noted(void* p)
 
 void* countedMalloc(void*, size_t size)
 {
+    // The usual case first, with nothing to note: no failures asked for, none pending.
+    if (g_failFrom.load(std::memory_order_relaxed) == 0 &&
+        g_pendingFailures.load(std::memory_order_relaxed) == 0) {
+        void* p = std::malloc(size);
+        return p ? p : noted(nullptr);
+    }
     return noted(fails(size) ? nullptr : std::malloc(size));
 }
 

@@ -26,16 +26,18 @@ namespace {
 // the lock held asks whether the taker holds it.
 // Each lock is its holder (null while free) and the holder's takes beyond its first, which only
 // the holder touches; apart, so that a lock's index is all its address needs.
-std::atomic<const void*> g_holders[FZ_LOCK_MAX];
-int g_nested[FZ_LOCK_MAX];
+struct Locks {
+    std::atomic<const void*> holders[FZ_LOCK_MAX];
+    int nested[FZ_LOCK_MAX];
+} g_locks; // one base address for both
 
 __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void* holder)
 {
     if (holder == taker) {
-        ++g_nested[lock];
+        ++g_locks.nested[lock];
         return;
     }
-    std::atomic<const void*>& h = g_holders[lock];
+    std::atomic<const void*>& h = g_locks.holders[lock];
     for (unsigned tries = 0;; ++tries) {
         while (h.load(std::memory_order_relaxed) != nullptr) {
             if (tries < 64) {
@@ -60,23 +62,23 @@ __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void*
 void take(int lock, const void* taker)
 {
     const void* holder = nullptr;
-    if (!g_holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
+    if (!g_locks.holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
                                                  std::memory_order_relaxed))
         lockHeld(lock, taker, holder);
 }
 
 void giveBack(int lock)
 {
-    if (g_nested[lock] > 0)
-        --g_nested[lock];
+    if (g_locks.nested[lock] > 0)
+        --g_locks.nested[lock];
     else
-        g_holders[lock].store(nullptr, std::memory_order_release);
+        g_locks.holders[lock].store(nullptr, std::memory_order_release);
 }
 
 // Only the holder stores itself as the holder, and clears it as it lets go.
 bool heldBy(int lock, const void* taker)
 {
-    return g_holders[lock].load(std::memory_order_relaxed) == taker;
+    return g_locks.holders[lock].load(std::memory_order_relaxed) == taker;
 }
 
 struct ThreadContext {

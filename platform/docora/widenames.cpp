@@ -35,11 +35,12 @@ WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
 {
     if (!font)
         return nullptr;
-    if (m_last >= m_fonts.size() || m_fonts[m_last].m_font.get() != font) {
-        m_last = 0;
-        while (m_last < m_fonts.size() && m_fonts[m_last].m_font.get() != font)
-            ++m_last;
-        if (m_last == m_fonts.size()) {
+    if (!m_last || m_last->m_font.get() != font) {
+        m_last = nullptr;
+        for (Font& f : m_fonts)
+            if (f.m_font.get() == font)
+                m_last = &f;
+        if (!m_last) {
             Font entry;
             entry.m_font.reset(fz_keep_font(ctx, font));
             auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
@@ -47,10 +48,10 @@ WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
             if (entry.m_named && face->num_glyphs <= Font::kTableGlyphs)
                 entry.m_table.assign(size_t(face->num_glyphs), Font::kUnread);
             m_fonts.push_back(std::move(entry));
+            m_last = &m_fonts.back();
         }
     }
-    Font& f = m_fonts[m_last];
-    return f.m_named ? &f : nullptr;
+    return m_last->m_named ? m_last : nullptr;
 }
 
 char32_t WideNames::Font::read(fz_context* ctx, int gid)

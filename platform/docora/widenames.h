@@ -53,7 +53,7 @@ public:
 
 private:
     std::deque<Font> m_fonts; // a font's entry stays where it is as others are added
-    size_t m_last = 0;
+    Font* m_last = nullptr;   // the entry asked for last
 };
 
 } // namespace docora
