@@ -94,21 +94,25 @@ const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps*
 // drops the result.
 fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, const fz_text* text)
 {
-    bool any = false;
-    const bool failed = !runWithinMuPdf([&] {
-        for (const fz_text_span* span = text->head; span && !any; span = span->next) {
+    // Whether any character changes (all: every glyph's answer is read, so that the writing
+    // below, inside MuPDF's error frame, allocates nothing of ours).
+    const auto changes = [&](bool all) {
+        bool any = false;
+        for (const fz_text_span* span = text->head; span && (all || !any); span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
             WideNames::Font* names = wide.fontOf(ctx, span->font);
             if (!glyphs && !names)
                 continue; // every character stays
-            for (int i = 0; i < span->len && !any; ++i) {
+            for (int i = 0; i < span->len && (all || !any); ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];
-                any = characterOf(ctx, glyphs, names, item, mapped) != item.ucs || mapped;
+                any = (characterOf(ctx, glyphs, names, item, mapped) != item.ucs || mapped) || any;
             }
         }
-    });
-    if (failed)
+        return any;
+    };
+    bool any = false;
+    if (!runWithinMuPdf([&] { any = changes(false) && changes(true); }))
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot read the characters of a text");
     if (!any)
         return nullptr;

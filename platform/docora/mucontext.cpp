@@ -24,6 +24,7 @@ namespace {
 // holder (the thread's record, which the thread's context hands the callbacks as their user
 // pointer: a thread-local lookup in this shared library is a call), so only a take that finds
 // the lock held asks whether the taker holds it.
+//
 // Each lock is its holder (null while free) and the holder's takes beyond its first, which only
 // the holder touches; apart, so that a lock's index is all its address needs.
 struct Locks {
@@ -63,7 +64,7 @@ void take(int lock, const void* taker)
 {
     const void* holder = nullptr;
     if (!g_locks.holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
-                                                 std::memory_order_relaxed))
+                                                       std::memory_order_relaxed))
         lockHeld(lock, taker, holder);
 }
 

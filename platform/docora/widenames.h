@@ -44,13 +44,6 @@ public:
     // (MuPDF then names a glyph by its number), so every character stays as it is.
     Font* fontOf(fz_context* ctx, fz_font* font);
 
-    // mend of font's entry; ucs itself for a font without one.
-    int mend(fz_context* ctx, fz_font* font, int gid, int ucs)
-    {
-        Font* f = fontOf(ctx, font);
-        return f ? f->mend(ctx, gid, ucs) : ucs;
-    }
-
 private:
     std::deque<Font> m_fonts; // a font's entry stays where it is as others are added
     Font* m_last = nullptr;   // the entry asked for last
