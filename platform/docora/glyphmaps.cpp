@@ -63,9 +63,10 @@ CharacterDevice* self(fz_device* dev) { return reinterpret_cast<CharacterDevice*
 
 // The character an item of a span gives: a repair map's for a mapped glyph (glyphs, null when
 // the span's font has none), else the engine's, taken whole from the glyph's name where the
-// engine cut it to 16 bits. mapped tells whether a repair map gave it.
-int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs, WideNames& wide,
-                const fz_text_span* span, const fz_text_item& item, bool& mapped)
+// engine cut it to 16 bits (names, null when the font's names give no such character). mapped
+// tells whether a repair map gave it.
+int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs,
+                WideNames::Font* names, const fz_text_item& item, bool& mapped)
 {
     mapped = false;
     if (item.gid < 0)
@@ -77,7 +78,7 @@ int characterOf(fz_context* ctx, const std::unordered_map<int, char32_t>* glyphs
             return int(it->second);
         }
     }
-    return wide.mend(ctx, span->font, item.gid, item.ucs);
+    return names ? names->mend(ctx, item.gid, item.ucs) : item.ucs;
 }
 
 const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps* maps,
@@ -89,30 +90,38 @@ const std::unordered_map<int, char32_t>* mapOf(fz_context* ctx, const GlyphMaps*
     return font == maps->fonts.end() ? nullptr : &font->second;
 }
 
-// The text with its characters mended (characterOf), or a new reference to text itself when
-// none changes. The caller drops the result.
+// The text with its characters mended (characterOf), or null when none changes. The caller
+// drops the result.
 fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, const fz_text* text)
 {
-    bool any = false;
-    const bool failed = !runWithinMuPdf([&] {
-        for (const fz_text_span* span = text->head; span && !any; span = span->next) {
+    // Whether any character changes (all: every glyph's answer is read, so that the writing
+    // below, inside MuPDF's error frame, allocates nothing of ours).
+    const auto changes = [&](bool all) {
+        bool any = false;
+        for (const fz_text_span* span = text->head; span && (all || !any); span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
-            for (int i = 0; i < span->len && !any; ++i) {
+            WideNames::Font* names = wide.fontOf(ctx, span->font);
+            if (!glyphs && !names)
+                continue; // every character stays
+            for (int i = 0; i < span->len && (all || !any); ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];
-                any = characterOf(ctx, glyphs, wide, span, item, mapped) != item.ucs || mapped;
+                any = (characterOf(ctx, glyphs, names, item, mapped) != item.ucs || mapped) || any;
             }
         }
-    });
-    if (failed)
+        return any;
+    };
+    bool any = false;
+    if (!runWithinMuPdf([&] { any = changes(false) && changes(true); }))
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot read the characters of a text");
     if (!any)
-        return fz_keep_text(ctx, text);
+        return nullptr;
 
     fz_text* out = fz_new_text(ctx);
     fz_try(ctx) {
         for (const fz_text_span* span = text->head; span; span = span->next) {
             const std::unordered_map<int, char32_t>* glyphs = mapOf(ctx, maps, span);
+            WideNames::Font* names = wide.fontOf(ctx, span->font);
             bool skipExtra = false;
             for (int i = 0; i < span->len; ++i) {
                 const fz_text_item& item = span->items[i];
@@ -121,7 +130,7 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
                 if (item.gid < 0 && skipExtra)
                     continue;
                 // Every glyph's answer is known from the first pass, so nothing here throws.
-                const int unicode = characterOf(ctx, glyphs, wide, span, item, skipExtra);
+                const int unicode = characterOf(ctx, glyphs, names, item, skipExtra);
                 fz_matrix trm = span->trm;
                 trm.e = item.x;
                 trm.f = item.y;
@@ -141,6 +150,10 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
 template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
 {
     fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
+    if (!mapped) { // the text as it is: no reference to keep, no error frame to drop one in
+        forward(text);
+        return;
+    }
     fz_try(ctx) forward(mapped);
     fz_always(ctx) fz_drop_text(ctx, mapped);
     fz_catch(ctx) fz_rethrow(ctx);
@@ -149,7 +162,7 @@ template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const 
 void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_fill_text(ctx, targetOf(dev), t, ctm, cs, color, alpha, cp);
     });
 }
@@ -157,27 +170,29 @@ void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
 void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_stroke_text(ctx, targetOf(dev), t, st, ctm, cs, color, alpha, cp);
     });
 }
 
 void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_clip_text(ctx, targetOf(dev), t, ctm, scissor); });
+    withMapped(ctx, dev, text,
+               [&](const fz_text* t) { fz_clip_text(ctx, targetOf(dev), t, ctm, scissor); });
 }
 
 void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* st,
                     fz_matrix ctm, fz_rect scissor)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) {
+    withMapped(ctx, dev, text, [&](const fz_text* t) {
         fz_clip_stroke_text(ctx, targetOf(dev), t, st, ctm, scissor);
     });
 }
 
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
-    withMapped(ctx, dev, text, [&](fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
+    withMapped(ctx, dev, text,
+               [&](const fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
 }
 
 void dropDevice(fz_context*, fz_device* dev)

@@ -60,9 +60,10 @@ int numberOf(pdf_obj* obj)
     return pdf_to_num(mu(), obj);
 }
 
+// A flag's reading: it throws nothing, so it needs no error frame of its own.
 int repairFlag(pdf_document* pdf)
 {
-    return muCall([&](fz_context* c) { return pdf_was_repaired(c, pdf); });
+    return pdf_was_repaired(mu(), pdf);
 }
 
 // MuPDF's name lookup compares the name with limits and keys as they stand: pdf_objcmp orders
@@ -401,25 +402,28 @@ ObjPtr LinkGuard::findDestination(pdf_document* pdf, pdf_obj* dest, NameLookup l
     for (int hop = 0; hop < maxHops && d; ++hop) {
         settle(pdf, d.get());
         pdf_obj* current = d.get();
-        const bool named = muCall([&](fz_context* c) {
-            return pdf_is_name(c, current) || pdf_is_string(c, current);
-        });
-        if (named) // the names on the way to this one
-            settleNamesFor(pdf, current);
+        // What d is, read once: each test of a reference's kind looks the object up anew.
+        enum class Kind { Array, Dict, Named, Other };
         struct Step {
-            bool done;
-            pdf_obj* next; // kept
+            Kind kind;
+            pdf_obj* next; // kept; a dictionary's /D
         };
-        const Step step = muCall([&](fz_context* c) {
-            if (pdf_is_array(c, current))
-                return Step{true, nullptr};
-            if (pdf_is_dict(c, current))
-                return Step{false, pdf_keep_obj(c, pdf_dict_get(c, current, PDF_NAME(D)))};
-            if (named)
-                return Step{false, pdf_keep_obj(c, lookup(c, pdf, current))};
-            return Step{false, nullptr};
+        Step step = muCall([&](fz_context* c) {
+            pdf_obj* whole = pdf_resolve_indirect_chain(c, current);
+            if (pdf_is_array(c, whole))
+                return Step{Kind::Array, nullptr};
+            if (pdf_is_dict(c, whole))
+                return Step{Kind::Dict, pdf_keep_obj(c, pdf_dict_get(c, whole, PDF_NAME(D)))};
+            if (pdf_is_name(c, whole) || pdf_is_string(c, whole))
+                return Step{Kind::Named, nullptr};
+            return Step{Kind::Other, nullptr};
         });
-        if (step.done)
+        if (step.kind == Kind::Named) {
+            settleNamesFor(pdf, current); // the names on the way to this one
+            step.next =
+                muCall([&](fz_context* c) { return pdf_keep_obj(c, lookup(c, pdf, current)); });
+        }
+        if (step.kind == Kind::Array)
             return d;
         d.reset(step.next);
     }

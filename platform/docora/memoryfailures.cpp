@@ -12,11 +12,23 @@ namespace {
 thread_local bool t_allocationFailed = false;
 thread_local long t_failures = 0;
 std::atomic<long> g_failures{0};
+// Threads whose latest allocation failed: while none has, a successful allocation looks up no
+// thread-local flag (a lookup costs a call in a shared library, on every MuPDF allocation).
+std::atomic<int> g_pendingFailures{0};
 
 // The size from which MuPDF's allocations fail; 0: none fails.
 std::atomic<size_t> g_failFrom{0};
 // Only those made under the font lock (FreeType's) fail.
 std::atomic<bool> g_failInFontsOnly{false};
+
+// The calling thread's latest allocation did not fail (or its failure was counted).
+void clearFailed()
+{
+    if (t_allocationFailed) {
+        t_allocationFailed = false;
+        g_pendingFailures.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
 
 bool fails(size_t size)
 {
@@ -27,15 +39,25 @@ bool fails(size_t size)
 
 void* noted(void* p)
 {
-    if (p == nullptr)
-        t_allocationFailed = true;
-    else if (t_allocationFailed)
-        t_allocationFailed = false;
+    if (p == nullptr) {
+        if (!t_allocationFailed) {
+            t_allocationFailed = true;
+            g_pendingFailures.fetch_add(1, std::memory_order_relaxed);
+        }
+    } else if (g_pendingFailures.load(std::memory_order_relaxed) != 0) {
+        clearFailed();
+    }
     return p;
 }
 
 void* countedMalloc(void*, size_t size)
 {
+    // The usual case first, with nothing to note: no failures asked for, none pending.
+    if (g_failFrom.load(std::memory_order_relaxed) == 0 &&
+        g_pendingFailures.load(std::memory_order_relaxed) == 0) {
+        void* p = std::malloc(size);
+        return p ? p : noted(nullptr);
+    }
     return noted(fails(size) ? nullptr : std::malloc(size));
 }
 
@@ -64,9 +86,9 @@ fz_alloc_context* countingAllocator()
 
 void noteMuError()
 {
-    if (!t_allocationFailed)
+    if (g_pendingFailures.load(std::memory_order_relaxed) == 0 || !t_allocationFailed)
         return;
-    t_allocationFailed = false;
+    clearFailed();
     noteOutOfMemory();
 }
 

@@ -13,60 +13,92 @@ namespace {
 
 // MuPDF takes one of its locks several times per glyph (font keep/drop, glyph advances, the
 // allocator) and nearly never finds it held: text reading spent more time in the lock callback
-// than in any of MuPDF's own text functions. The free path is one atomic exchange and a plain
-// store; a thread that finds the lock held (held briefly: the longest is a glyph's rendering)
-// spins a little, then yields, then naps.
-class EngineLock {
-public:
-    void lock() {
-        if (!m_held.exchange(true, std::memory_order_acquire))
-            return;
-        wait();
-    }
-    void unlock() { m_held.store(false, std::memory_order_release); }
+// than in any of MuPDF's own text functions. The free path is one compare-and-swap to take and
+// a store to give back; a thread that finds the lock held (held briefly: the longest is a
+// glyph's rendering) spins a little, then yields, then naps, out of line.
+//
+// MuPDF may take a lock its own thread holds: a FreeType allocation (under the font lock) that
+// fails makes the scavenging allocator evict the store, and a font evicted there is dropped,
+// which takes the font lock again. A plain lock waited for itself there for ever; a nested take
+// by the holder only counts, as MuPDF allows its locks to be recursive. The lock keeps its
+// holder (the thread's record, which the thread's context hands the callbacks as their user
+// pointer: a thread-local lookup in this shared library is a call), so only a take that finds
+// the lock held asks whether the taker holds it.
+//
+// Each lock is its holder (null while free) and the holder's takes beyond its first, which only
+// the holder touches; apart, so that a lock's index is all its address needs.
+struct Locks {
+    std::atomic<const void*> holders[FZ_LOCK_MAX];
+    int nested[FZ_LOCK_MAX];
+} g_locks; // one base address for both
 
-private:
-    void wait() {
-        for (unsigned tries = 0;; ++tries) {
-            while (m_held.load(std::memory_order_relaxed)) {
-                if (tries < 64) {
-#if defined(__x86_64__) || defined(__i386__)
-                    __builtin_ia32_pause();
-#endif
-                } else if (tries < 256) {
-                    sched_yield();
-                } else {
-                    const timespec nap{0, 50 * 1000};
-                    nanosleep(&nap, nullptr);
-                }
-                ++tries;
-            }
-            if (!m_held.exchange(true, std::memory_order_acquire))
-                return;
-        }
+__attribute__((noinline)) void lockHeld(int lock, const void* taker, const void* holder)
+{
+    if (holder == taker) {
+        ++g_locks.nested[lock];
+        return;
     }
-    std::atomic<bool> m_held{false};
+    std::atomic<const void*>& h = g_locks.holders[lock];
+    for (unsigned tries = 0;; ++tries) {
+        while (h.load(std::memory_order_relaxed) != nullptr) {
+            if (tries < 64) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            } else if (tries < 256) {
+                sched_yield();
+            } else {
+                const timespec nap{0, 50 * 1000};
+                nanosleep(&nap, nullptr);
+            }
+            ++tries;
+        }
+        holder = nullptr;
+        if (h.compare_exchange_weak(holder, taker, std::memory_order_acquire,
+                                    std::memory_order_relaxed))
+            return;
+    }
+}
+
+void take(int lock, const void* taker)
+{
+    const void* holder = nullptr;
+    if (!g_locks.holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
+                                                       std::memory_order_relaxed))
+        lockHeld(lock, taker, holder);
+}
+
+void giveBack(int lock)
+{
+    if (g_locks.nested[lock] > 0)
+        --g_locks.nested[lock];
+    else
+        g_locks.holders[lock].store(nullptr, std::memory_order_release);
+}
+
+// Only the holder stores itself as the holder, and clears it as it lets go.
+bool heldBy(int lock, const void* taker)
+{
+    return g_locks.holders[lock].load(std::memory_order_relaxed) == taker;
+}
+
+struct ThreadContext {
+    fz_context* ctx = nullptr;
+    ~ThreadContext()
+    {
+        fz_drop_context(ctx);
+        ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
+    }
 };
 
-EngineLock g_locks[FZ_LOCK_MAX];
+thread_local ThreadContext t_thread;
 
-// How often the calling thread has taken each lock and not yet given it back. MuPDF may take a
-// lock its own thread holds: a FreeType allocation (under the font lock) that fails makes the
-// scavenging allocator evict the store, and a font evicted there is dropped, which takes the font
-// lock again. A plain lock waited for itself there for ever; a nested take by the holder only
-// counts, as MuPDF allows its locks to be recursive.
-thread_local int t_held[FZ_LOCK_MAX] = {};
+// The calling thread's record. The base context (whose allocator FreeType's allocations use,
+// on any thread) hands the callbacks no user pointer; they find the same record through this.
+__attribute__((noinline)) const void* thisThread() { return &t_thread; }
 
-void lockFn(void*, int lock)
-{
-    if (t_held[lock]++ == 0)
-        g_locks[lock].lock();
-}
-void unlockFn(void*, int lock)
-{
-    if (--t_held[lock] == 0)
-        g_locks[lock].unlock();
-}
+void lockFn(void* user, int lock) { take(lock, user ? user : thisThread()); }
+void unlockFn(void*, int lock) { giveBack(lock); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -94,26 +126,18 @@ fz_context* baseContext()
     return base;
 }
 
-struct ThreadContext {
-    fz_context* ctx = nullptr;
-    ~ThreadContext()
-    {
-        fz_drop_context(ctx);
-        ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
-    }
-};
-
 } // namespace
 
-bool holdsFontLock() { return t_held[FZ_LOCK_FREETYPE] > 0; }
+bool holdsFontLock() { return heldBy(FZ_LOCK_FREETYPE, thisThread()); }
 
 fz_context* mu()
 {
-    thread_local ThreadContext local;
+    ThreadContext& local = t_thread;
     if (!local.ctx) {
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
+        local.ctx->locks.user = &local;
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }

@@ -1,5 +1,8 @@
 #include "widenames.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 namespace docora {
 
 char32_t wideCharacterOfName(std::string_view name)
@@ -28,25 +31,52 @@ char32_t wideCharacterOfName(std::string_view name)
     return digits <= 6 && c > 0xFFFF && c <= 0x10FFFF ? c : 0;
 }
 
-int WideNames::mend(fz_context* ctx, fz_font* font, int gid, int ucs)
+WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
 {
-    if (!font || gid < 0 || ucs < 0 || ucs > 0xFFFF)
+    if (!font)
+        return nullptr;
+    if (!m_last || m_last->m_font.get() != font) {
+        m_last = nullptr;
+        for (Font& f : m_fonts)
+            if (f.m_font.get() == font)
+                m_last = &f;
+        if (!m_last) {
+            Font entry;
+            entry.m_font.reset(fz_keep_font(ctx, font));
+            auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+            entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
+            if (entry.m_named && face->num_glyphs <= Font::kTableGlyphs)
+                entry.m_table.assign(size_t(face->num_glyphs), Font::kUnread);
+            m_fonts.push_back(std::move(entry));
+            m_last = &m_fonts.back();
+        }
+    }
+    return m_last->m_named ? m_last : nullptr;
+}
+
+char32_t WideNames::Font::read(fz_context* ctx, int gid)
+{
+    char name[64] = "";
+    fz_get_glyph_name(ctx, m_font.get(), gid, name, int(sizeof name));
+    return wideCharacterOfName(name);
+}
+
+int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
+{
+    if (gid < 0 || ucs < 0 || ucs > 0xFFFF)
         return ucs;
-    if (m_last >= m_fonts.size() || m_fonts[m_last].font.get() != font) {
-        m_last = 0;
-        while (m_last < m_fonts.size() && m_fonts[m_last].font.get() != font)
-            ++m_last;
-        if (m_last == m_fonts.size())
-            m_fonts.push_back(Font{FontPtr(fz_keep_font(ctx, font)), {}});
+    char32_t wide;
+    if (size_t(gid) < m_table.size()) {
+        char32_t& known = m_table[size_t(gid)];
+        if (known == kUnread)
+            known = read(ctx, gid);
+        wide = known;
+    } else {
+        auto known = m_more.find(gid);
+        if (known == m_more.end())
+            known = m_more.emplace(gid, read(ctx, gid)).first;
+        wide = known->second;
     }
-    auto& glyphs = m_fonts[m_last].glyphs;
-    auto known = glyphs.find(gid);
-    if (known == glyphs.end()) {
-        char name[64] = "";
-        fz_get_glyph_name(ctx, font, gid, name, int(sizeof name));
-        known = glyphs.emplace(gid, wideCharacterOfName(name)).first;
-    }
-    const char32_t wide = known->second;
     return wide != 0 && int(wide & 0xFFFF) == ucs ? int(wide) : ucs;
 }
 
