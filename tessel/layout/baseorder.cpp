@@ -16,10 +16,16 @@
 namespace {
 
 // The precedence relation by key (position in ascending id): the bases each base precedes,
-// and how many of the bases that precede it are still to be placed.
+// how many of the bases that precede it are still to be placed, and how many of those are its
+// side heads in the left margin (IsMarginSideHead).
 struct Graph {
-    std::vector<std::vector<size_t>> succ;
+    struct Edge {
+        size_t to;
+        bool sideHead; // from is to's side head in the margin
+    };
+    std::vector<std::vector<Edge>> succ;
     std::vector<size_t> predLeft;
+    std::vector<size_t> sideHeadPredLeft;
 };
 
 // For each position of sorted, the greatest bottom (y2) of the bases up to it, a NaN counting as
@@ -218,6 +224,16 @@ BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
     return BandOrder::kAFirst;
 }
 
+// a stands in the left margin, outside the text area, and b does not.
+bool InMarginBeside(const CPDFBase* a, const CPDFBase* b, const TextArea& area) {
+    return area.IsInLeftMargin(a->rect) && !area.IsInLeftMargin(b->rect);
+}
+
+// a, in the left margin, is level with the top of b in the text area: b's side head.
+bool IsMarginSideHead(const CPDFBase* a, const CPDFBase* b, const TextArea& area) {
+    return InMarginBeside(a, b, area) && Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0);
+}
+
 // LeftInBand, except that a note in the left margin, outside the text area, is read after the
 // text of its band rather than before it: read first it cut the body's run of blocks in two (a
 // thesis page's margin notes came between two body lines far above them). A base level with the
@@ -225,8 +241,8 @@ BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
 BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
                       const TextArea& area, const std::vector<double>* reached) {
     const BandOrder order = LeftInBand(a, b, all, area, reached);
-    if (order == BandOrder::kAFirst && area.IsInLeftMargin(a->rect) &&
-        !area.IsInLeftMargin(b->rect) && !Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0))
+    if (order == BandOrder::kAFirst && InMarginBeside(a, b, area) &&
+        !IsMarginSideHead(a, b, area))
         return BandOrder::kBFirst;
     return order;
 }
@@ -243,33 +259,37 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     const TextArea area = FindTextArea(sorted);
     // The edges first, then every list at its final size: grown edge by edge, the lists took
     // more allocations than the rest of the page's layout.
-    std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
+    std::vector<std::pair<size_t, Graph::Edge>> edges; // (before key, edge to the after key)
     for (size_t i = 0; i < sorted.size(); ++i)
         for (size_t j = 0; j < sorted.size(); ++j) {
             if (i == j)
                 continue;
             if (IsAboveInColumn(sorted[i], sorted[j])) {
-                edges.emplace_back(keys[i], keys[j]);
+                edges.push_back({keys[i], {keys[j], false}});
                 continue;
             }
             const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached);
             if (band == BandOrder::kAFirst)
-                edges.emplace_back(keys[i], keys[j]);
+                edges.push_back(
+                    {keys[i], {keys[j], IsMarginSideHead(sorted[i], sorted[j], area)}});
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
-                edges.emplace_back(keys[j], keys[i]); // once: the pair's other turn may add it
+                edges.push_back({keys[j], {keys[i], false}}); // once: the other turn may add it
         }
     Graph g;
     g.succ.resize(byId.size());
     g.predLeft.assign(byId.size(), 0);
+    g.sideHeadPredLeft.assign(byId.size(), 0);
     std::vector<size_t> succCount(byId.size(), 0);
-    for (const auto& [from, to] : edges) {
+    for (const auto& [from, edge] : edges) {
         ++succCount[from];
-        ++g.predLeft[to];
+        ++g.predLeft[edge.to];
+        if (edge.sideHead)
+            ++g.sideHeadPredLeft[edge.to];
     }
     for (size_t k = 0; k < byId.size(); ++k)
         g.succ[k].reserve(succCount[k]);
-    for (const auto& [from, to] : edges)
-        g.succ[from].push_back(to);
+    for (const auto& [from, edge] : edges)
+        g.succ[from].push_back(edge);
     return g;
 }
 
@@ -319,11 +339,21 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     queueFree();
     while (unplaced > 0) {
         if (queue.empty()) {
-            // A cycle: release the latest base that waits for one other base only.
+            // A cycle: release the latest base that waits for one other base only, one that
+            // waits for its side head in the margin first. A side head precedes its block, but
+            // as a margin note it follows what stands lower in the column, so the block, the
+            // bases under it and the side head wait for each other; released for the lowest of
+            // them, a listing at the foot of the page was read before the paragraph above it.
             size_t pick = n;
+            size_t sideHeadPick = n;
             for (size_t k = 0; k < n; ++k)
-                if (!placed[k] && g.predLeft[k] == 1 && byId[k]->id < 9999)
+                if (!placed[k] && g.predLeft[k] == 1 && byId[k]->id < 9999) {
                     pick = k;
+                    if (g.sideHeadPredLeft[k] == 1)
+                        sideHeadPick = k;
+                }
+            if (sideHeadPick != n)
+                pick = sideHeadPick;
             if (pick == n)
                 break;
             queue.push_back(pick);
@@ -334,9 +364,12 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
         out.push_back(byId[k]);
         placed[k] = true;
         --unplaced;
-        for (size_t s : g.succ[k])
-            if (!placed[s])
-                --g.predLeft[s];
+        for (const Graph::Edge& edge : g.succ[k])
+            if (!placed[edge.to]) {
+                --g.predLeft[edge.to];
+                if (edge.sideHead)
+                    --g.sideHeadPredLeft[edge.to];
+            }
         queueFree();
     }
     for (size_t k = 0; k < n; ++k)
