@@ -17,7 +17,7 @@ namespace {
 
 // The precedence relation by key (position in ascending id): the bases each base precedes,
 // how many of the bases that precede it are still to be placed, and how many of those are its
-// side heads in the left margin (IsMarginSideHead).
+// side heads in the left margin (HoldsAsSideHead).
 struct Graph {
     struct Edge {
         size_t to;
@@ -234,6 +234,27 @@ bool IsMarginSideHead(const CPDFBase* a, const CPDFBase* b, const TextArea& area
     return InMarginBeside(a, b, area) && Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0);
 }
 
+// A rule over a note in the margin, the top of the note's box, stands this close above the
+// note's first line at most.
+constexpr double kBoxTopGap = 6.0;
+
+// a is b's side head in the margin (IsMarginSideHead) and a note of its own: text, or the rule
+// over a note in the margin (the top of its box). A rule under a note, the bottom of its box,
+// is level with the block beside it by chance and heads nothing.
+bool HoldsAsSideHead(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                     const TextArea& area) {
+    if (!IsMarginSideHead(a, b, area))
+        return false;
+    if (a->type == kPDFTypeText)
+        return true;
+    const CPDFRect& ra = a->rect;
+    return std::any_of(all.begin(), all.end(), [&](const CPDFBase* note) {
+        const CPDFRect& r = note->rect;
+        return note->type == kPDFTypeText && area.IsInLeftMargin(r) && r.y1 >= ra.y1 - 1.0 &&
+               r.y1 <= ra.y2 + kBoxTopGap && SharesXRange(r, ra);
+    });
+}
+
 // LeftInBand, except that a note in the left margin, outside the text area, is read after the
 // text of its band rather than before it: read first it cut the body's run of blocks in two (a
 // thesis page's margin notes came between two body lines far above them). A base level with the
@@ -271,7 +292,7 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
             const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached);
             if (band == BandOrder::kAFirst)
                 edges.push_back(
-                    {keys[i], {keys[j], IsMarginSideHead(sorted[i], sorted[j], area)}});
+                    {keys[i], {keys[j], HoldsAsSideHead(sorted[i], sorted[j], sorted, area)}});
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
                 edges.push_back({keys[j], {keys[i], false}}); // once: the other turn may add it
         }
