@@ -16,16 +16,19 @@
 namespace {
 
 // The precedence relation by key (position in ascending id): the bases each base precedes,
-// how many of the bases that precede it are still to be placed, and how many of those are its
-// side heads in the left margin (HoldsAsSideHead).
+// how many of the bases that precede it are still to be placed, how many of those are its side
+// heads in the left margin (HoldsAsSideHead), and how many it follows only as a note in the
+// margin (OrderInBand).
 struct Graph {
     struct Edge {
         size_t to;
-        bool sideHead; // from is to's side head in the margin
+        bool sideHead;   // from is to's side head in the margin
+        bool marginNote; // to, a note in the margin, follows from for that rule alone
     };
     std::vector<std::vector<Edge>> succ;
     std::vector<size_t> predLeft;
     std::vector<size_t> sideHeadPredLeft;
+    std::vector<size_t> marginPredLeft;
 };
 
 // For each position of sorted, the greatest bottom (y2) of the bases up to it, a NaN counting as
@@ -258,14 +261,31 @@ bool HoldsAsSideHead(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
 // LeftInBand, except that a note in the left margin, outside the text area, is read after the
 // text of its band rather than before it: read first it cut the body's run of blocks in two (a
 // thesis page's margin notes came between two body lines far above them). A base level with the
-// top of the block beside it is that block's side head and still goes first.
+// top of the block beside it is that block's side head and still goes first. marginNote, when
+// given, tells whether b goes first for that rule alone.
 BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
-                      const TextArea& area, const std::vector<double>* reached) {
+                      const TextArea& area, const std::vector<double>* reached,
+                      bool* marginNote = nullptr) {
     const BandOrder order = LeftInBand(a, b, all, area, reached);
-    if (order == BandOrder::kAFirst && InMarginBeside(a, b, area) &&
-        !IsMarginSideHead(a, b, area))
-        return BandOrder::kBFirst;
-    return order;
+    const bool note =
+        order == BandOrder::kAFirst && InMarginBeside(a, b, area) && !IsMarginSideHead(a, b, area);
+    if (marginNote != nullptr)
+        *marginNote = note;
+    return note ? BandOrder::kBFirst : order;
+}
+
+// The blank between two lines of a paragraph is no taller than this.
+constexpr double kLineGap = 4.0;
+
+// Nothing stands in b's column within a line's gap above its top: b opens a paragraph rather
+// than goes on from the line above it.
+bool OpensParagraph(const CPDFBase* b, const std::vector<CPDFBase*>& all) {
+    const CPDFRect& rb = b->rect;
+    return std::none_of(all.begin(), all.end(), [&](const CPDFBase* other) {
+        const CPDFRect& r = other->rect;
+        return other != b && other->type == kPDFTypeText && SharesXRange(r, rb) &&
+               r.y2 <= rb.y1 + 1.0 && r.y2 >= rb.y1 - kLineGap;
+    });
 }
 
 Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
@@ -286,26 +306,32 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
             if (i == j)
                 continue;
             if (IsAboveInColumn(sorted[i], sorted[j])) {
-                edges.push_back({keys[i], {keys[j], false}});
+                edges.push_back({keys[i], {keys[j], false, false}});
                 continue;
             }
-            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached);
+            bool note = false;
+            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached, &note);
             if (band == BandOrder::kAFirst)
                 edges.push_back(
-                    {keys[i], {keys[j], HoldsAsSideHead(sorted[i], sorted[j], sorted, area)}});
+                    {keys[i],
+                     {keys[j], HoldsAsSideHead(sorted[i], sorted[j], sorted, area), false}});
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
-                edges.push_back({keys[j], {keys[i], false}}); // once: the other turn may add it
+                edges.push_back(
+                    {keys[j], {keys[i], false, note}}); // once: the other turn may add it
         }
     Graph g;
     g.succ.resize(byId.size());
     g.predLeft.assign(byId.size(), 0);
     g.sideHeadPredLeft.assign(byId.size(), 0);
+    g.marginPredLeft.assign(byId.size(), 0);
     std::vector<size_t> succCount(byId.size(), 0);
     for (const auto& [from, edge] : edges) {
         ++succCount[from];
         ++g.predLeft[edge.to];
         if (edge.sideHead)
             ++g.sideHeadPredLeft[edge.to];
+        if (edge.marginNote)
+            ++g.marginPredLeft[edge.to];
     }
     for (size_t k = 0; k < byId.size(); ++k)
         g.succ[k].reserve(succCount[k]);
@@ -373,8 +399,20 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
                     if (g.sideHeadPredLeft[k] == 1)
                         sideHeadPick = k;
                 }
-            if (sideHeadPick != n)
+            if (sideHeadPick != n) {
                 pick = sideHeadPick;
+                // The side head itself goes first when all it waits for is one base that it
+                // follows as a margin note and its block opens a paragraph: read before a line
+                // that goes on from the one above, it would cut that paragraph in two.
+                if (OpensParagraph(byId[sideHeadPick], bases))
+                    for (size_t k = 0; k < n; ++k)
+                        if (!placed[k] && g.predLeft[k] == 1 && g.marginPredLeft[k] == 1 &&
+                            std::any_of(g.succ[k].begin(), g.succ[k].end(),
+                                        [&](const Graph::Edge& e) {
+                                            return e.sideHead && e.to == sideHeadPick;
+                                        }))
+                            pick = k;
+            }
             if (pick == n)
                 break;
             queue.push_back(pick);
@@ -390,6 +428,8 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
                 --g.predLeft[edge.to];
                 if (edge.sideHead)
                     --g.sideHeadPredLeft[edge.to];
+                if (edge.marginNote)
+                    --g.marginPredLeft[edge.to];
             }
         queueFree();
     }
