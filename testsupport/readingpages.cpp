@@ -225,6 +225,32 @@ ReadingPage titleBesideFigure()
             }};
 }
 
+// A manual's page of one column with command names in the left margin: the body, then the
+// paragraph that introduces a listing, the names of the commands it explains in the margin level
+// with its first line, and the listing close under it at the foot of the page, its monospaced
+// lines inside a frame of four rules. The listing follows its paragraph; the notes in the margin
+// come after the body, as a thesis page's do.
+ReadingPage framedListingUnderItsIntroduction()
+{
+    return {"a framed listing at the foot under the paragraph that introduces it",
+            {"B", "P", "L", "M"}, [](PdfFixture& pdf) {
+                pdf.addPage(kPageWidth, kPageHeight);
+                column(pdf, "B", 136, 417, 100, 28);
+                column(pdf, "P", 136, 417, 456, 2);
+                pdf.text(136, 480, 10, "P with one call as the listing below shows:");
+                pdf.text(60, 458, 9, "M \\cref");
+                pdf.text(60, 470, 9, "M \\crefrange");
+                pdf.line(136, 488, 553, 488, 0.4);
+                pdf.line(136, 756, 553, 756, 0.4);
+                pdf.line(136, 488, 136, 756, 0.4);
+                pdf.line(553, 488, 553, 756, 0.4);
+                for (int k = 0; k < 22; ++k)
+                    pdf.logoText(146, 500 + 11.5 * k, 9,
+                                 "L " + std::string(k % 4 == 0 ? "" : "  ") + "ref(eq" +
+                                     std::to_string(k) + ") = count(" + std::to_string(k) + ")");
+            }};
+}
+
 } // namespace
 
 const std::vector<ReadingPage>& readingPages()
@@ -243,6 +269,7 @@ const std::vector<ReadingPage>& readingPages()
         authorsAcrossTwoColumns(),
         contentsWithPageNumbers(),
         titleBesideFigure(),
+        framedListingUnderItsIntroduction(),
     };
     return pages;
 }

@@ -3,7 +3,8 @@
 // higher than the left one, centred titles over a short head at the left margin, a
 // thesis-like page with notes in a side margin, a row of authors over two columns, and shapes
 // that stay in column order beside it: a contents page's page numbers, a title block beside a
-// figure's labels.
+// figure's labels, a framed listing at the foot of a page under the paragraph that introduces
+// it, with notes in the margin.
 //
 // Every line of a page begins with the name of the part of the page it belongs to ("L", "R1",
 // "N", ...), a word no other text on the page uses, so a test reads the order of the parts

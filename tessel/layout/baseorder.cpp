@@ -16,10 +16,19 @@
 namespace {
 
 // The precedence relation by key (position in ascending id): the bases each base precedes,
-// and how many of the bases that precede it are still to be placed.
+// how many of the bases that precede it are still to be placed, how many of those are its side
+// heads in the left margin (HoldsAsSideHead), and how many it follows only as a note in the
+// margin (OrderInBand).
 struct Graph {
-    std::vector<std::vector<size_t>> succ;
+    struct Edge {
+        size_t to;
+        bool sideHead;   // from is to's side head in the margin
+        bool marginNote; // to, a note in the margin, follows from for that rule alone
+    };
+    std::vector<std::vector<Edge>> succ;
     std::vector<size_t> predLeft;
+    std::vector<size_t> sideHeadPredLeft;
+    std::vector<size_t> marginPredLeft;
 };
 
 // For each position of sorted, the greatest bottom (y2) of the bases up to it, a NaN counting as
@@ -218,17 +227,65 @@ BandOrder LeftInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPD
     return BandOrder::kAFirst;
 }
 
+// a stands in the left margin, outside the text area, and b does not.
+bool InMarginBeside(const CPDFBase* a, const CPDFBase* b, const TextArea& area) {
+    return area.IsInLeftMargin(a->rect) && !area.IsInLeftMargin(b->rect);
+}
+
+// a, in the left margin, is level with the top of b in the text area: b's side head.
+bool IsMarginSideHead(const CPDFBase* a, const CPDFBase* b, const TextArea& area) {
+    return InMarginBeside(a, b, area) && Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0);
+}
+
+// A rule over a note in the margin, the top of the note's box, stands this close above the
+// note's first line at most.
+constexpr double kBoxTopGap = 6.0;
+
+// a is b's side head in the margin (IsMarginSideHead) and a note of its own: text, or the rule
+// over a note in the margin (the top of its box). A rule under a note, the bottom of its box,
+// is level with the block beside it by chance and heads nothing.
+bool HoldsAsSideHead(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
+                     const TextArea& area) {
+    if (!IsMarginSideHead(a, b, area))
+        return false;
+    if (a->type == kPDFTypeText)
+        return true;
+    const CPDFRect& ra = a->rect;
+    return std::any_of(all.begin(), all.end(), [&](const CPDFBase* note) {
+        const CPDFRect& r = note->rect;
+        return note->type == kPDFTypeText && area.IsInLeftMargin(r) && r.y1 >= ra.y1 - 1.0 &&
+               r.y1 <= ra.y2 + kBoxTopGap && SharesXRange(r, ra);
+    });
+}
+
 // LeftInBand, except that a note in the left margin, outside the text area, is read after the
 // text of its band rather than before it: read first it cut the body's run of blocks in two (a
 // thesis page's margin notes came between two body lines far above them). A base level with the
-// top of the block beside it is that block's side head and still goes first.
+// top of the block beside it is that block's side head and still goes first. marginNote, when
+// given, tells whether b goes first for that rule alone.
 BandOrder OrderInBand(const CPDFBase* a, const CPDFBase* b, const std::vector<CPDFBase*>& all,
-                      const TextArea& area, const std::vector<double>* reached) {
+                      const TextArea& area, const std::vector<double>* reached,
+                      bool* marginNote = nullptr) {
     const BandOrder order = LeftInBand(a, b, all, area, reached);
-    if (order == BandOrder::kAFirst && area.IsInLeftMargin(a->rect) &&
-        !area.IsInLeftMargin(b->rect) && !Mirelo_DoubleCompare(a->rect.y1, b->rect.y1, 5.0))
-        return BandOrder::kBFirst;
-    return order;
+    const bool note =
+        order == BandOrder::kAFirst && InMarginBeside(a, b, area) && !IsMarginSideHead(a, b, area);
+    if (marginNote != nullptr)
+        *marginNote = note;
+    return note ? BandOrder::kBFirst : order;
+}
+
+// The blank between two lines of a paragraph is no taller than this.
+constexpr double kLineGap = 4.0;
+
+// Nothing stands in b's column within a line's gap above its top: b opens a paragraph rather
+// than goes on from the line above it.
+bool OpensParagraph(const CPDFBase* b, const std::vector<CPDFBase*>& all) {
+    const CPDFRect& rb = b->rect;
+    return std::none_of(all.begin(), all.end(), [&](const CPDFBase* other) {
+        const CPDFRect& r = other->rect;
+        return other != b && other->type == kPDFTypeText && SharesXRange(r, rb) &&
+               r.y2 <= rb.y1 + 1.0 && r.y2 >= rb.y1 - kLineGap;
+    });
 }
 
 Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBase*>& byId) {
@@ -243,33 +300,43 @@ Graph BuildGraph(const std::vector<CPDFBase*>& sorted, const std::vector<CPDFBas
     const TextArea area = FindTextArea(sorted);
     // The edges first, then every list at its final size: grown edge by edge, the lists took
     // more allocations than the rest of the page's layout.
-    std::vector<std::pair<size_t, size_t>> edges; // (before, after) keys
+    std::vector<std::pair<size_t, Graph::Edge>> edges; // (before key, edge to the after key)
     for (size_t i = 0; i < sorted.size(); ++i)
         for (size_t j = 0; j < sorted.size(); ++j) {
             if (i == j)
                 continue;
             if (IsAboveInColumn(sorted[i], sorted[j])) {
-                edges.emplace_back(keys[i], keys[j]);
+                edges.push_back({keys[i], {keys[j], false, false}});
                 continue;
             }
-            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached);
+            bool note = false;
+            const BandOrder band = OrderInBand(sorted[i], sorted[j], sorted, area, &reached, &note);
             if (band == BandOrder::kAFirst)
-                edges.emplace_back(keys[i], keys[j]);
+                edges.push_back(
+                    {keys[i],
+                     {keys[j], HoldsAsSideHead(sorted[i], sorted[j], sorted, area), false}});
             else if (band == BandOrder::kBFirst && !IsAboveInColumn(sorted[j], sorted[i]))
-                edges.emplace_back(keys[j], keys[i]); // once: the pair's other turn may add it
+                edges.push_back(
+                    {keys[j], {keys[i], false, note}}); // once: the other turn may add it
         }
     Graph g;
     g.succ.resize(byId.size());
     g.predLeft.assign(byId.size(), 0);
+    g.sideHeadPredLeft.assign(byId.size(), 0);
+    g.marginPredLeft.assign(byId.size(), 0);
     std::vector<size_t> succCount(byId.size(), 0);
-    for (const auto& [from, to] : edges) {
+    for (const auto& [from, edge] : edges) {
         ++succCount[from];
-        ++g.predLeft[to];
+        ++g.predLeft[edge.to];
+        if (edge.sideHead)
+            ++g.sideHeadPredLeft[edge.to];
+        if (edge.marginNote)
+            ++g.marginPredLeft[edge.to];
     }
     for (size_t k = 0; k < byId.size(); ++k)
         g.succ[k].reserve(succCount[k]);
-    for (const auto& [from, to] : edges)
-        g.succ[from].push_back(to);
+    for (const auto& [from, edge] : edges)
+        g.succ[from].push_back(edge);
     return g;
 }
 
@@ -319,11 +386,33 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
     queueFree();
     while (unplaced > 0) {
         if (queue.empty()) {
-            // A cycle: release the latest base that waits for one other base only.
+            // A cycle: release the latest base that waits for one other base only, one that
+            // waits for its side head in the margin first. A side head precedes its block, but
+            // as a margin note it follows what stands lower in the column, so the block, the
+            // bases under it and the side head wait for each other; released for the lowest of
+            // them, a listing at the foot of the page was read before the paragraph above it.
             size_t pick = n;
+            size_t sideHeadPick = n;
             for (size_t k = 0; k < n; ++k)
-                if (!placed[k] && g.predLeft[k] == 1 && byId[k]->id < 9999)
+                if (!placed[k] && g.predLeft[k] == 1 && byId[k]->id < 9999) {
                     pick = k;
+                    if (g.sideHeadPredLeft[k] == 1)
+                        sideHeadPick = k;
+                }
+            if (sideHeadPick != n) {
+                pick = sideHeadPick;
+                // The side head itself goes first when all it waits for is one base that it
+                // follows as a margin note and its block opens a paragraph: read before a line
+                // that goes on from the one above, it would cut that paragraph in two.
+                if (OpensParagraph(byId[sideHeadPick], bases))
+                    for (size_t k = 0; k < n; ++k)
+                        if (!placed[k] && g.predLeft[k] == 1 && g.marginPredLeft[k] == 1 &&
+                            std::any_of(g.succ[k].begin(), g.succ[k].end(),
+                                        [&](const Graph::Edge& e) {
+                                            return e.sideHead && e.to == sideHeadPick;
+                                        }))
+                            pick = k;
+            }
             if (pick == n)
                 break;
             queue.push_back(pick);
@@ -334,9 +423,14 @@ void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out) {
         out.push_back(byId[k]);
         placed[k] = true;
         --unplaced;
-        for (size_t s : g.succ[k])
-            if (!placed[s])
-                --g.predLeft[s];
+        for (const Graph::Edge& edge : g.succ[k])
+            if (!placed[edge.to]) {
+                --g.predLeft[edge.to];
+                if (edge.sideHead)
+                    --g.sideHeadPredLeft[edge.to];
+                if (edge.marginNote)
+                    --g.marginPredLeft[edge.to];
+            }
         queueFree();
     }
     for (size_t k = 0; k < n; ++k)

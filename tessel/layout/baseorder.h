@@ -11,8 +11,10 @@ class CPDFBase;
 
 // Sorts bases in place with CompareTopLeft and appends every base once to out, so that each
 // comes after the bases that precede it; ties go by ascending id, and a cycle is broken at the
-// unplaced base with the greatest id (below 9999) that has exactly one predecessor left. Over
-// kMostPairedElements bases (layout/pagebounds.h) they are appended in that sorted order.
+// unplaced base with the greatest id (below 9999) that has exactly one predecessor left, one
+// whose predecessor left is its side head in the left margin first (or that side head itself
+// when it waits only to follow one base as a margin note and the block opens a paragraph).
+// Over kMostPairedElements bases (layout/pagebounds.h) they are appended in that sorted order.
 void OrderBases(std::vector<CPDFBase*>& bases, std::vector<CPDFBase*>& out);
 
 // a precedes b because it starts no lower and they share a column (horizontal overlap of at
