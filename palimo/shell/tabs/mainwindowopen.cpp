@@ -127,10 +127,11 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
         qWarning().noquote() << "MainWindow: open before the window is ready:" << fileName;
         return -1;
     }
-    // What the open's road found of the path off this thread, else looked at now.
-    const FoundPath found = m_pathFoundFor == fileName && !fileName.isNull()
-                                ? m_pathFound
-                                : lookAtDocumentPath(fileName);
+    // What the open's road found of the path off this thread; a document open by the very path
+    // asked needs no look; else looked at now.
+    const FoundPath found = m_pathFoundFor == fileName && !fileName.isNull() ? m_pathFound
+                            : openDocumentWindow(fileName) ? FoundPath{fileName, true, true}
+                                                           : lookAtDocumentPath(fileName);
     const QString path = found.canonical;
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : openDocumentWindow(path)) {
         bringToFront(open);
