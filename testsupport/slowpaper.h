@@ -25,16 +25,20 @@ public:
     // Writes name into a folder of its own under root and shows it through a slow mount. With
     // pagesInObjectStreams its pages sit in an object stream of their own far from both ends of
     // the file, which the engine reads on a page's first use, as in many real papers (the bulk
-    // counted by bulkRead then takes that stream in).
+    // counted by bulkRead then takes that stream in). With oneRequestAtATime the share answers
+    // one request after the other and every look at the file reaches it (SlowMount). The paper
+    // has pages pages, each showing "paper".
     SlowPaper(const QString& root, const QString& name, unsigned seed,
-              bool pagesInObjectStreams = false)
+              bool pagesInObjectStreams = false, bool oneRequestAtATime = false, int pages = 1)
         : m_source(root + QStringLiteral("/share-") + name),
           m_mount(root + QStringLiteral("/mnt-") + name) {
         QDir().mkpath(m_source);
         QDir().mkpath(m_mount);
         PdfFixture pdf;
-        pdf.addPage(300, 300);
-        pdf.text(40, 100, 12, "paper");
+        for (int page = 0; page < pages; ++page) {
+            pdf.addPage(300, 300);
+            pdf.text(40, 100, 12, "paper");
+        }
         std::mt19937 random(seed);
         std::string bulk(1536 * 1024, '\0');
         for (char& byte : bulk)
@@ -55,7 +59,7 @@ public:
         m_bulkEnd = size - 64 * 1024;
         m_slow = std::make_unique<SlowMount>(
             m_source, m_mount, root + QStringLiteral("/reads-") + name + QStringLiteral(".log"),
-            150, 200);
+            150, 200, oneRequestAtATime);
         m_path = m_mount + QLatin1Char('/') + name + QStringLiteral(".pdf");
     }
 
@@ -101,6 +105,19 @@ public:
             if (all[i].process == process && all[i].thread == process)
                 reads << QStringLiteral("%1+%2").arg(all[i].offset).arg(all[i].size);
         return reads;
+    }
+    // Every request on the file itself (not its folder) by process's window thread, as
+    // "request" or "read offset+size".
+    QStringList windowRequests(qint64 process) const {
+        QStringList requests;
+        const QString file = QLatin1Char('/') + QFileInfo(m_path).fileName();
+        for (const SlowMount::Request& request : m_slow->requests())
+            if (request.process == process && request.thread == process && request.path == file)
+                requests
+                    << (request.request == QLatin1String("read")
+                            ? QStringLiteral("read %1+%2").arg(request.offset).arg(request.size)
+                            : request.request);
+        return requests;
     }
     // How many reads of the file were made so far, by anyone.
     int readCount() const { return m_slow->reads().size(); }

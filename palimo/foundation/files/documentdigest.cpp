@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,7 @@ struct Entry {
     bool known = false;    // digest and identity hold
     bool running = false;  // a thread reads the file
     int held = -1;         // the opener's descriptor, until the read starts
+    bool open = false;     // a document is open on the file the digest is (to be) taken of
     FileStamp identity;    // what the digest was taken of
     DocumentDigest digest;
     std::vector<std::pair<QPointer<QObject>, Done>> waiters; // GUI thread's
@@ -150,17 +152,33 @@ void startHeldLocked(const QString& path, Entry& entry) {
 
 using namespace digeststore;
 
-void holdDocumentDigest(const QString& path, int fd) {
+void holdDocumentDigest(const QString& path, int fd, const FileStamp* stamp) {
     guiHub();
+    FileStamp own;
+    const bool stamped = stamp || fileStampOf(fd, &own);
+    const FileStamp& opened = stamp ? *stamp : own;
     std::lock_guard<std::mutex> lock(entriesMutex());
     Entry& entry = entries()[path];
-    FileStamp stamp;
-    const bool same = entry.known && fileStampOf(fd, &stamp) && stamp == entry.identity;
+    const bool same = entry.known && stamped && opened == entry.identity;
     if (entry.running || entry.held >= 0 || same) {
         ::close(fd);
         return;
     }
+    // Another file than the one the digests were taken of: they are read again from fd.
+    entry.known = false;
     entry.held = fd;
+}
+
+void documentOpened(const QString& path) {
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    entries()[path].open = true;
+}
+
+void documentClosed(const QString& path) {
+    std::lock_guard<std::mutex> lock(entriesMutex());
+    const auto found = entries().find(path);
+    if (found != entries().end())
+        found->second.open = false;
 }
 
 void startDocumentDigest(const QString& path) {
@@ -220,6 +238,12 @@ bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitF
             return false;
         identity = found->second.identity;
         known = found->second.digest;
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (found->second.open && app && QThread::currentThread() == app->thread()) {
+            if (digest)
+                *digest = known;
+            return true;
+        }
     }
     // A file changed or put in the path's place since is another file.
     FileStamp now;

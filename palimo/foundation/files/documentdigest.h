@@ -8,6 +8,8 @@
 // Once taken, getFileMd5 answers for the path from what was taken without reading the file again.
 #pragma once
 
+#include "foundation/files/fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,8 +30,14 @@ constexpr int kDocumentHeadBytes = 4096;
 // The opener hands over fd (open for reading on path's regular file; owned from now on): path's
 // digests are read from it once startDocumentDigest is called for path, and whenDocumentDigest
 // waits for that instead of reading by path. Closed at once when the digests are already known
-// for that file, being read, or another descriptor is held for path. GUI thread.
-void holdDocumentDigest(const QString& path, int fd);
+// for that file, being read, or another descriptor is held for path. stamp, when given, is fd's
+// (taken where the file was opened, so that this thread need not ask the file system); a file
+// other than the one digests are known of makes them unknown. GUI thread.
+void holdDocumentDigest(const QString& path, int fd, const FileStamp* stamp = nullptr);
+// The document at path is open in a window from now until documentClosed: the GUI thread takes
+// its digests as those of the file it was opened on (knownDocumentDigest). GUI thread.
+void documentOpened(const QString& path);
+void documentClosed(const QString& path);
 // Starts reading path's held descriptor on a thread of its own (closed when read); the callbacks
 // waiting for the digests run once they are taken. Nothing when none is held. Any thread.
 void startDocumentDigest(const QString& path);
@@ -41,9 +49,11 @@ void startDocumentDigest(const QString& path);
 void whenDocumentDigest(QObject* context, const QString& path,
                         std::function<void(const DocumentDigest&)> done);
 // path's digests when they are known and the file at path is still the one they were taken of
-// (same file, size and modification time); any thread. With waitForRead, a held descriptor is
-// read now and a read of them under way is waited for first, so that a caller about to read the file itself does not read it
-// twice.
+// (same file, size and modification time); any thread. On the GUI thread, the digests of a
+// document open in a window (documentOpened) are those of the file it was opened on, without a
+// look at the path (one would wait for a file system that answers slowly, behind the digest's
+// own reads). With waitForRead, a held descriptor is read now and a read of them under way is
+// waited for first, so that a caller about to read the file itself does not read it twice.
 bool knownDocumentDigest(const QString& path, DocumentDigest* digest, bool waitForRead = false);
 // whenDocumentDigest for one who needs the digests before the first page: a held descriptor is
 // read now (still off the calling thread). GUI thread.

@@ -4,8 +4,11 @@
 #include <docora.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +31,7 @@ struct AheadOpen {
     bool finished = false;
     bool dropped = false;
     EngineOpen result;
+    FoundPath found;                                 // where the path led
     std::vector<std::function<void()>> whenFinished; // run on the GUI thread
 };
 
@@ -43,6 +47,19 @@ std::map<QString, std::shared_ptr<AheadOpen>>& openedAhead() {
 }
 
 std::atomic<EngineOpenAheadHook> g_aheadHook{nullptr};
+
+// The canonical paths that looks off the GUI thread found (findDocumentPath, the opens
+// ahead); only the GUI thread reads or changes it.
+QSet<QString>& canonicalPathsFound() {
+    static QSet<QString> found;
+    return found;
+}
+
+void countRunning(int change) {
+    std::lock_guard<std::mutex> lock(g_runningMutex);
+    g_running += change;
+    g_runningChanged.notify_all();
+}
 
 // Entry 274 with a new context; from fd when it is a descriptor, else by path.
 EngineOpen openThroughEngine(const QString& path, int fd, uint32_t flags) {
@@ -77,6 +94,45 @@ EnginePages readEnginePages(void* document) {
     return pages;
 }
 
+FoundPath lookAtDocumentPath(const QString& path) {
+    FoundPath found;
+    QString absolute = QDir::toNativeSeparators(QDir(path).absolutePath());
+#ifdef Q_OS_WIN
+    const QString longPrefix = QStringLiteral("\\\\?\\");
+    if (absolute.size() >= 260 && !absolute.startsWith(longPrefix))
+        absolute.prepend(longPrefix);
+#endif
+    found.canonical = QFileInfo(absolute).canonicalFilePath();
+    if (found.canonical.isEmpty())
+        return found;
+    const QFileInfo info(found.canonical);
+    found.isFile = info.isFile();
+    found.readable = info.isReadable();
+    return found;
+}
+
+void findDocumentPath(const QString& path, QObject* context,
+                      std::function<void(const FoundPath&)> done) {
+    countRunning(1);
+    std::thread([path, context = QPointer<QObject>(context), done = std::move(done)] {
+        const FoundPath found = lookAtDocumentPath(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [found, context, done] {
+                if (!found.canonical.isEmpty())
+                    canonicalPathsFound().insert(found.canonical);
+                if (context)
+                    done(found);
+            },
+            Qt::QueuedConnection);
+        countRunning(-1);
+    }).detach();
+}
+
+QString knownCanonicalPath(const QString& path) {
+    return canonicalPathsFound().contains(path) ? path : QFileInfo(path).canonicalFilePath();
+}
+
 EngineOpen openEngineDocument(const QString& path, uint32_t flags, bool keepDescriptor) {
     // Anything but a regular file goes to the engine by its path: it refuses it with its code.
     const int fd = keepDescriptor ? openRegularFile(path) : -1;
@@ -103,20 +159,20 @@ void openEngineDocumentAhead(const QString& path) {
         return;
     auto ahead = std::make_shared<AheadOpen>();
     openedAhead().emplace(path, ahead);
-    {
-        std::lock_guard<std::mutex> lock(g_runningMutex);
-        ++g_running;
-    }
+    countRunning(1);
     std::thread([path, ahead] {
-        // Only a regular file the user can read is opened ahead, and the engine then reads that
-        // descriptor: a file put in the path's place after the check never reaches it.
-        const int fd = openRegularFile(path);
+        // Where the path leads is looked at here too, not on the GUI thread. Only a regular
+        // file the user can read is opened ahead, and the engine then reads that descriptor: a
+        // file put in the path's place after the check never reaches it.
+        const FoundPath found = lookAtDocumentPath(path);
+        const int fd = found.isFile ? openRegularFile(found.canonical) : -1;
         EngineOpen opened;
         if (fd >= 0) {
             if (const EngineOpenAheadHook hook = g_aheadHook)
                 hook(path);
-            opened = openThroughEngine(path, fd, kEngineOpenFlags);
+            opened = openThroughEngine(found.canonical, fd, kEngineOpenFlags);
             opened.fd = fd;
+            opened.stamped = fileStampOf(fd, &opened.stamp);
             if (opened.document) {
                 opened.pages = readEnginePages(opened.document);
                 opened.pagesRead = true;
@@ -128,6 +184,7 @@ void openEngineDocumentAhead(const QString& path) {
             closeEngineOpen(opened);
         } else {
             ahead->result = opened;
+            ahead->found = found;
             ahead->finished = true;
             ahead->finishedChanged.notify_all();
             const auto waiting = std::exchange(ahead->whenFinished, {});
@@ -136,9 +193,7 @@ void openEngineDocumentAhead(const QString& path) {
                 QMetaObject::invokeMethod(QCoreApplication::instance(), done,
                                           Qt::QueuedConnection);
         }
-        std::lock_guard<std::mutex> running(g_runningMutex);
-        --g_running;
-        g_runningChanged.notify_all();
+        countRunning(-1);
     }).detach();
 }
 
@@ -148,8 +203,28 @@ bool settleEngineOpensAhead(int ms) {
                                      [] { return g_running == 0; });
 }
 
+bool engineOpenAheadFound(const QString& path, FoundPath* found) {
+    const auto ahead = openedAhead().find(path);
+    if (ahead == openedAhead().end())
+        return false;
+    std::lock_guard<std::mutex> lock(ahead->second->mutex);
+    if (!ahead->second->finished)
+        return false;
+    *found = ahead->second->found;
+    if (!found->canonical.isEmpty())
+        canonicalPathsFound().insert(found->canonical);
+    return true;
+}
+
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
-    const auto found = openedAhead().find(path);
+    auto found = openedAhead().find(path);
+    // Asked by the path it leads to: an open ahead by another path to the same file.
+    for (auto it = openedAhead().begin(); found == openedAhead().end() && it != openedAhead().end();
+         ++it) {
+        std::lock_guard<std::mutex> lock(it->second->mutex);
+        if (it->second->finished && it->second->found.canonical == path)
+            found = it;
+    }
     if (found == openedAhead().end())
         return EngineOpen();
     const std::shared_ptr<AheadOpen> ahead = found->second;
@@ -158,6 +233,8 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
     // its open ends without anyone writing to it.
     std::unique_lock<std::mutex> lock(ahead->mutex);
     ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
+    if (!ahead->found.canonical.isEmpty())
+        canonicalPathsFound().insert(ahead->found.canonical);
     return ahead->result;
 }
 

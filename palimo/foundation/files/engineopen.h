@@ -1,6 +1,8 @@
 // Opening a document through the engine by its UTF-16 path with a fresh open context.
 #pragma once
 
+#include "foundation/files/fileidentity.h"
+
 #include <QSize>
 #include <QString>
 #include <QVector>
@@ -30,7 +32,29 @@ struct EngineOpen {
     // are read from the file on first use, which the window's thread must not wait for.
     bool pagesRead = false;
     EnginePages pages;
+    // The stamp of fd's file, taken with an open ahead on its thread (stamped).
+    bool stamped = false;
+    FileStamp stamp;
 };
+
+// Where a path given for an open leads, as looked at once, off the GUI thread where a file
+// system may answer slowly: its absolute canonical path (empty when nothing is there) and
+// whether that is a regular file the user may read.
+struct FoundPath {
+    QString canonical;
+    bool isFile = false;
+    bool readable = false;
+};
+// Looks at path now, on the calling thread.
+FoundPath lookAtDocumentPath(const QString& path);
+// Looks at path on a thread of its own and calls done on the GUI thread with what it found;
+// not at all once context is gone. The canonical path found (as an open ahead's) is remembered
+// for knownCanonicalPath. GUI thread.
+void findDocumentPath(const QString& path, QObject* context,
+                      std::function<void(const FoundPath&)> done);
+// path's canonical path: path itself when a look made off this thread found it to be one, else
+// looked at now (QFileInfo::canonicalFilePath). GUI thread.
+QString knownCanonicalPath(const QString& path);
 
 // Opens path (entry 274) with a new context (entry 6) carried in the option block; the engine
 // opens the path once and refuses anything but a regular file (code 2) without waiting. Both
@@ -48,15 +72,20 @@ void closeEngineOpen(const EngineOpen& opened);
 // built) can have the engine's part done meanwhile on a thread of its own; the GUI thread then
 // takes the result instead of opening the file itself. All three are called on the GUI thread.
 // Starts opening path with the usual flags; nothing when path is already being opened ahead.
-// The file is opened once, on the open's thread (an open of a slow file system waits), and only
-// a regular file the user can read is handed to the engine (a FIFO would hold the open until
-// someone writes): the engine reads that descriptor, so a file put in the path's place meanwhile
-// never reaches it.
+// Where the path leads is looked at on the open's thread (engineOpenAheadFound), and the engine
+// opens the file by that canonical path. The file is opened once, on the open's thread (an open
+// of a slow file system waits), and only a regular file the user can read is handed to the
+// engine (a FIFO would hold the open until someone writes): the engine reads that descriptor, so
+// a file put in the path's place meanwhile never reaches it.
 void openEngineDocumentAhead(const QString& path);
-// The ahead open of path, waited for when it is still running (a regular file's open ends by
-// itself), and handed over with both handles and the descriptor (fd); an empty EngineOpen (no
-// context) when none was started for path or path was no regular file.
+// The ahead open of path (or of another path that led to path, once it has ended), waited for
+// when it is still running (a regular file's open ends by itself), and handed over with both
+// handles and the descriptor (fd); an empty EngineOpen (no context) when none was started for
+// path or path was no regular file.
 EngineOpen takeEngineDocumentOpenedAhead(const QString& path);
+// Where path led (lookAtDocumentPath, on the open's thread) when an ahead open of path has
+// ended; false while it runs or when none was started for path.
+bool engineOpenAheadFound(const QString& path, FoundPath* found);
 // Runs done on the GUI thread once the ahead open of path has ended: at once when it has, or
 // when none runs for path; not at all once context is gone. So that the GUI thread takes the
 // open without waiting for a file system that answers slowly.

@@ -238,8 +238,9 @@ QString getFileID(const QString& path) {
 }
 
 QString getFileID(const QString& path, const QString& fileMd5) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
+    // A digest taken says a regular file was there; only without one is the path looked at
+    // (which waits for a file system that answers slowly).
+    if (fileMd5.isEmpty() && !QFileInfo(path).isFile()) {
         qCInfo(commonLogCategory).noquote() << path + " not exists or not a file!";
         return QString();
     }

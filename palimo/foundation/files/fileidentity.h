@@ -78,7 +78,8 @@ void whenFileID(QObject* context, const QString& path, std::function<void(const 
 // The document id: MD5 of the UTF-8 bytes of (path + getFileMd5(path)), the path text unchanged.
 // The empty text, with an information line, when path is not an existing regular file.
 QString getFileID(const QString& path);
-// The same id for a whole-file digest already taken, without reading the file.
+// The same id for a whole-file digest already taken, without reading the file or, when fileMd5
+// is not empty, looking at it.
 QString getFileID(const QString& path, const QString& fileMd5);
 
 // "zek" for "zq" and "wem" (any case); the suffix unchanged otherwise.

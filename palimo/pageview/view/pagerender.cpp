@@ -264,7 +264,9 @@ void PageRender::setDocument(const QString& path, void* doc, void* openContext)
     m_doc = doc;
     m_pageLinks.clear();
     m_openContext = openContext;
-    m_canonicalPath = QFileInfo(path).canonicalFilePath();
+    // The open's road found the path off this thread; looking at it here would wait for a file
+    // system that answers slowly.
+    m_canonicalPath = knownCanonicalPath(path);
     m_filePath = path;
     if (m_viewIndex == 0) {
         m_pageShowMode = int(m_host->continuousSetting()) + 2 * int(!m_host->singlePageSetting());

@@ -242,9 +242,10 @@ void handOverCommandLineDocuments(MainWindow& window, const QStringList& files) 
     for (const QString& file : files) {
         if (file.isEmpty() || isUrlSchemeLink(file))
             continue;
-        const QFileInfo info(file);
-        // One that cannot be read takes the open's own road too, which says why.
-        window.openFileWhenReady(info.exists() ? info.canonicalFilePath() : info.absoluteFilePath());
+        // The open's road finds where it leads, off this thread (the file may lie on a file
+        // system that answers slowly); one that cannot be read takes that road too, which says
+        // why.
+        window.openFileWhenReady(QFileInfo(file).absoluteFilePath());
     }
 }
 

@@ -46,17 +46,6 @@ constexpr int kUsageEventDelayMs = 10;
 constexpr int kRecentRecordDelayMs = 100;
 constexpr int kReopenDelayMs = 1000;
 
-// Absolute and canonical; the empty text for a path that does not exist.
-QString normalisedPath(const QString& fileName) {
-    QString path = QDir::toNativeSeparators(QDir(fileName).absolutePath());
-#ifdef Q_OS_WIN
-    const QString longPrefix = QStringLiteral("\\\\?\\");
-    if (path.size() >= 260 && !path.startsWith(longPrefix))
-        path.prepend(longPrefix);
-#endif
-    return QFileInfo(path).canonicalFilePath();
-}
-
 bool isPackage(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("ykt"), Qt::CaseInsensitive) == 0;
 }
@@ -138,28 +127,32 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
         qWarning().noquote() << "MainWindow: open before the window is ready:" << fileName;
         return -1;
     }
-    const QString path = normalisedPath(fileName);
-    if (QMdiSubWindow* open = path.isEmpty() ? nullptr : findMdiChild(path)) {
+    // What the open's road found of the path off this thread; a document open by the very path
+    // asked needs no look; else looked at now.
+    const FoundPath found = m_pathFoundFor == fileName && !fileName.isNull() ? m_pathFound
+                            : openDocumentWindow(fileName) ? FoundPath{fileName, true, true}
+                                                           : lookAtDocumentPath(fileName);
+    const QString path = found.canonical;
+    if (QMdiSubWindow* open = path.isEmpty() ? nullptr : openDocumentWindow(path)) {
         bringToFront(open);
         restoreMinimisedWindow();
         return 2;
     }
-    const QFileInfo info(path);
     if (path.isEmpty()) {
         showMessageBox(this, QStringLiteral("提示"),
                        QStringLiteral("文件已不存在，已在本地删除、重命名或移动目录！"));
         return 0;
     }
     // A folder, or anything else that is there but is no file, is no document to open.
-    if (!info.isFile()) {
+    if (!found.isFile) {
         showMessageBox(this, QStringLiteral("提示"), unrecognisedFileMessage());
         return 0;
     }
-    if (!info.isReadable()) {
+    if (!found.readable) {
         showMessageBox(this, QStringLiteral("提示"), QStringLiteral("文件缺少读权限！"));
         return 0;
     }
-    if (!info.suffix().isEmpty())
+    if (!QFileInfo(path).suffix().isEmpty())
         QTimer::singleShot(kUsageEventDelayMs, this, [path] { postDocumentReadEvent(path); });
     // A plain document's id comes with its digests, taken after its first page (below); a
     // package's and a book's are taken now.
@@ -210,16 +203,41 @@ void MainWindow::openFileAfterEngine(const QString& path, const QString& lastRea
 void MainWindow::runOpensAfterEngine() {
     if (m_engineOpening || m_opensAfterEngine.isEmpty())
         return;
-    // An open document only comes to the front: nothing for the engine to open.
-    const QString path = m_opensAfterEngine.first().path;
-    const QString ahead = findMdiChild(path) ? QString() : openAheadOfWindow(path);
     m_engineOpening = true;
+    // Where the path leads is found off this thread (a file system may answer slowly): by the
+    // open ahead of the start, or here. An open document (asked for by the path it is open
+    // by) only comes to the front, and a package or a book is looked at here, as before.
+    const QString path = m_opensAfterEngine.first().path;
+    FoundPath found;
+    if (engineOpenAheadFound(path, &found)) {
+        openAfterPathFound(path, found, path);
+    } else if (openDocumentWindow(path)) {
+        openAfterPathFound(path, FoundPath{path, true, true}, QString());
+    } else if (isPackage(path) || isEpubPath(path)) {
+        openAfterPathFound(path, lookAtDocumentPath(path), QString());
+    } else {
+        findDocumentPath(path, this, [this, path](const FoundPath& found) {
+            openAfterPathFound(path, found, QString());
+        });
+    }
+}
+
+void MainWindow::openAfterPathFound(const QString& path, const FoundPath& found,
+                                    const QString& openingAhead) {
+    // An open document only comes to the front: nothing for the engine to open.
+    const bool forEngine = found.isFile && !openDocumentWindow(found.canonical);
+    const QString ahead = !openingAhead.isEmpty() ? openingAhead
+                          : forEngine             ? openAheadOfWindow(found.canonical)
+                                                  : QString();
     auto waited = std::make_shared<bool>(false);
-    whenEngineDocumentOpenedAhead(ahead, this, [this, ahead, waited] {
+    whenEngineDocumentOpenedAhead(ahead, this, [this, path, found, ahead, waited] {
         m_engineOpening = false;
         const OpenAfterEngine next = m_opensAfterEngine.takeFirst();
+        m_pathFoundFor = path;
+        m_pathFound = found;
         const int result = openFile(next.path, next.position, true, next.as.kind,
                                     next.as.cloudId, next.as.noteId, next.as.temporary);
+        m_pathFoundFor.clear();
         if (next.done)
             next.done(result);
         // Untaken when the road went another way (the file was refused meanwhile).
@@ -234,11 +252,11 @@ void MainWindow::runOpensAfterEngine() {
 }
 
 QString MainWindow::openAheadOfWindow(const QString& fileName) {
-    const QString path = normalisedPath(fileName);
-    if (path.isEmpty() || isPackage(path) || isEpubPath(path))
+    // Where the path leads is found on the open's thread.
+    if (fileName.isEmpty() || isPackage(fileName) || isEpubPath(fileName))
         return QString();
-    openEngineDocumentAhead(path);
-    return path;
+    openEngineDocumentAhead(fileName);
+    return fileName;
 }
 
 QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& lastOpenPos,
@@ -259,7 +277,9 @@ QMdiSubWindow* MainWindow::openWithEngine(const QString& path, const QString& la
     // The document's digests are read from the descriptor the engine read, once its first page
     // is up; what needs them waits for them until then.
     if (opened.fd >= 0)
-        holdDocumentDigest(path, std::exchange(opened.fd, -1));
+        holdDocumentDigest(path, std::exchange(opened.fd, -1),
+                           opened.stamped ? &opened.stamp : nullptr);
+    documentOpened(path);
 
     // The stored position is used only while the user wants to continue where they left off.
     const QString position = m_preferences.rememberReadPosition ? lastOpenPos : QString();
@@ -315,8 +335,10 @@ QMdiSubWindow* MainWindow::createMdiChild(const QString& fileName, void* hFile, 
         new MdiChild(this, newDocumentSubWindow(), fileName, hFile, hError, lastOpenPosInfo);
     CloseWatcher* closeWatcher = CloseWatcher::of(this);
     child->installEventFilter(closeWatcher);
-    connect(child, &QObject::destroyed, closeWatcher,
-            [closeWatcher, child] { closeWatcher->forget(child); });
+    connect(child, &QObject::destroyed, closeWatcher, [closeWatcher, child, fileName] {
+        closeWatcher->forget(child);
+        documentClosed(fileName);
+    });
     DocumentRegistry::instance().add(child);
     DocumentRegistry::instance().endAwaiting(hFile);
 
@@ -364,7 +386,18 @@ void MainWindow::restoreMinimisedWindow() {
 QMdiSubWindow* MainWindow::findMdiChild(const QString& path) const {
     if (!m_mdiArea)
         return nullptr;
-    QString target = QFileInfo(path).canonicalFilePath();
+    // The path an open document is known by needs no look at the file (a document on a file
+    // system that answers slowly is asked for this way while it is open).
+    if (QMdiSubWindow* window = openDocumentWindow(path))
+        return window;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return target.isEmpty() || target == path ? nullptr : openDocumentWindow(target);
+}
+
+QMdiSubWindow* MainWindow::openDocumentWindow(const QString& canonical) const {
+    if (!m_mdiArea)
+        return nullptr;
+    QString target = canonical;
     if (isPackage(target)) {
         // A package is open when the document it was unpacked to is.
         if (!m_yktPackages.contains(target))

@@ -308,16 +308,17 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
 }
 
 // The start's document swapped for a FIFO after the open ahead of the window checked it, and
-// before the engine opened it, holds nothing: the engine read the file that was checked. When
-// the FIFO is still there as the window opens it, the window refuses it with its message; when
-// the file is back by then, it opens as it would have.
+// before the engine opened it, holds nothing: the engine read the file that was checked. The
+// window shows that file without looking at the path again (a look there would wait for a file
+// system that answers slowly), whether the FIFO is still there as the window opens it or the
+// file is back by then.
 TEST(MainWindow, AStartDocumentSwappedForAFifoAfterItsCheckHoldsNothing) {
     const struct {
         bool fileBack;
         int tabs;
         QString shown;
     } cases[] = {
-        {false, 0, QStringLiteral("提示/无法识别的文件类型")},
+        {false, 1, QString()},
         {true, 1, QString()},
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 
 #include <epubfixture.h>
 #include <pdffixture.h>
+#include <slowpaper.h>
 
 #include <QDir>
 #include <QFile>
@@ -459,5 +460,72 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
         EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
             << "the book's page never showed";
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+    }
+}
+
+// A document on a share that answers slowly: from the start until after two page turns (one
+// while its digest is read, one after), the window's thread makes no request of the share on
+// the document at all (no read, no look at its attributes, no open): on a share that answers
+// one request after the other each would wait behind the digest's reads. The keys go to the
+// page view after a click into the page.
+TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) {
+    if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    const struct {
+        const char* name;
+        bool oneAtATime;
+    } shares[] = {
+        {"a share answering several requests at once", false},
+        {"a share answering one request at a time", true},
+    };
+    for (const auto& share : shares) {
+        SCOPED_TRACE(share.name);
+        QTemporaryDir root;
+        // Its pages sit in an object stream, which the engine reads on a page's first use.
+        testsupport::SlowPaper paper(root.path(), QStringLiteral("共享论文"), 175, true,
+                                     share.oneAtATime, 3);
+        if (!paper.mounted())
+            GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+        const QString socket = root.path() + QStringLiteral("/probe");
+        ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                     QStringLiteral("PALIMO_UI_PROBE=") + socket});
+        ASSERT_TRUE(run.start({paper.path()}));
+        const qint64 pid = run.process().processId(); // also the window's thread
+        ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
+            << run.output().toStdString();
+        QJsonObject state;
+        QString problem;
+        const auto turnTo = [&](int page) {
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                problem =
+                    windowprobe::ribbonProblem(state, QStringLiteral("共享论文"), 3, page - 1);
+                if (problem.isEmpty())
+                    problem = windowprobe::keyboardProblem(state);
+                return problem.isEmpty();
+            })) << problem.toStdString();
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Right")}));
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return windowprobe::viewPage(state) == page;
+            })) << "Ctrl+Right did not turn to page "
+                << page << ": " << QJsonDocument(state).toJson().toStdString();
+        };
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            state = windowprobe::read(socket);
+            return windowprobe::viewPage(state) == 1;
+        })) << QJsonDocument(state).toJson().toStdString();
+        ASSERT_TRUE(screenpointer::click(state.value(QStringLiteral("view")).toObject()));
+        turnTo(2);
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return paper.bulkRead(pid, false) >= paper.bulkSize();
+        })) << "the digest never read the file";
+        turnTo(3);
+        EXPECT_TRUE(paper.windowRequests(pid).isEmpty())
+            << "the window's thread asked the share for the document: "
+            << paper.windowRequests(pid).join(", ").toStdString() << "\n"
+            << paper.readers(pid);
+        ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+        EXPECT_EQ(run.process().exitCode(), 0);
     }
 }

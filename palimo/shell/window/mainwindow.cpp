@@ -199,9 +199,13 @@ void MainWindow::openSecondryAppFile(QString fileName) {
         showAndActivate();
         return;
     }
-    const QFileInfo info(fileName);
-    if (!fileName.isEmpty() && info.exists() && info.isFile())
-        openFileWhenReady(fileName);
+    // What is no file is passed over; whether it is one is found off this thread (the file may
+    // lie on a file system that answers slowly).
+    if (!fileName.isEmpty())
+        findDocumentPath(fileName, this, [this, fileName](const FoundPath& found) {
+            if (found.isFile)
+                openFileWhenReady(fileName);
+        });
     showAndActivate();
 }
 
@@ -220,7 +224,12 @@ void MainWindow::openFileWhenReady(const QString& path) {
     ++m_waitingOpens;
     const auto open = [this, path, ahead] {
         --m_waitingOpens;
-        emit openRequested(path, lastReadPosition(path));
+        // The position is stored under the path the document is opened by, which the open
+        // ahead found.
+        FoundPath found;
+        const bool led =
+            !ahead.isEmpty() && engineOpenAheadFound(ahead, &found) && !found.canonical.isEmpty();
+        emit openRequested(path, lastReadPosition(led ? found.canonical : path));
         // A start: what the document's first page does not show is polished after it.
         if (m_laterStepsPending)
             startpolish::hold();

@@ -14,6 +14,7 @@
 // engine threads, so it is kept in an atomic. Everything else runs on the GUI thread. Nothing
 // throws.
 #include "foundation/data/publicdatabase.h"
+#include "foundation/files/engineopen.h"
 #include "home/favorites/favoritestore.h"
 #include "pageview/shared/pageviewhost.h"
 #include "search/find/findhost.h"
@@ -845,6 +846,12 @@ private:
     // built, or before a later open's road), when its open will go to the engine; the path the
     // open will take it by, else empty.
     QString openAheadOfWindow(const QString& fileName);
+    // The rest of runOpensAfterEngine's open of the first path waiting, once found says where
+    // it leads; ahead names an open ahead of it already under way, when there is one.
+    void openAfterPathFound(const QString& path, const FoundPath& found, const QString& ahead);
+    // The document window showing the document at canonical (an absolute canonical path), or
+    // null; asks the file system about no other path than a package's copy.
+    QMdiSubWindow* openDocumentWindow(const QString& canonical) const;
     void reportOpenFailure(void* openContext);
     // Turns an activation the document area made of its own accord back to the document of the
     // title bar's current tab.
@@ -953,6 +960,9 @@ private:
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
+    // The given path openFile is called for and what was found of it, while it is.
+    QString m_pathFoundFor;
+    FoundPath m_pathFound;
     // The opens waiting for the engine (openFileAfterEngine), in the order asked: the first is
     // being opened; the others wait for it, so the engine opens one file at a time.
     struct OpenAfterEngine {
