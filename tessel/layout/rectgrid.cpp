@@ -11,6 +11,9 @@ constexpr size_t kMostCellsFiled = 64;
 constexpr size_t kMostCellsAcross = 128;
 // A query spanning more cells has its candidates gathered and sorted instead of merged.
 constexpr size_t kMostCellsMerged = 256;
+// Up to this many rectangles a query looks at each of them: on an ordinary page (a few hundred
+// lines, a few dozen blocks) that costs less than filing them in cells.
+constexpr size_t kMostUnfiled = 256;
 
 bool IsFinite(const CPDFRect& r) {
     return std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
@@ -26,6 +29,8 @@ size_t CellOf(double at, double origin, double cell, size_t cells) {
 } // namespace
 
 RectGrid::RectGrid(const std::vector<CPDFRect>& rects) : m_count(rects.size()) {
+    if (m_count <= kMostUnfiled)
+        return;
     bool any = false;
     double right = 0.0, bottom = 0.0;
     for (const CPDFRect& r : rects) {
@@ -73,8 +78,9 @@ bool RectGrid::CellSpan(const CPDFRect& r, Span& s) const {
 void RectGrid::Candidates(const CPDFRect& query, std::vector<uint32_t>& out) const {
     out.clear();
     Span s;
-    if (!CellSpan(query, s)) {
+    if (Unfiled() || !CellSpan(query, s)) {
         // A query that is no finite rectangle meets what the caller's test says: all are asked.
+        out.reserve(m_count);
         for (size_t i = 0; i < m_count; ++i)
             out.push_back(uint32_t(i));
         return;

@@ -9,8 +9,10 @@
 // no finite number, is kept on a list every query returns. Candidates() returns, in ascending
 // order and each once, the indices of every rectangle whose span meets the query's span, and
 // possibly a few more: the caller applies its own test to each, in that order, so the first
-// found is the first of the list, as a scan of the whole list would find it. Never throws
-// except std::bad_alloc.
+// found is the first of the list, as a scan of the whole list would find it. A list of few
+// rectangles gets no cells: every query's candidates are all of them, since looking at each
+// costs less than filing them and merging what the cells hold. Never throws except
+// std::bad_alloc.
 #pragma once
 
 #include "model/pdfrect.h"
@@ -49,6 +51,9 @@ private:
     // The cells rect covers, or false when it has a coordinate that is no finite number.
     bool CellSpan(const CPDFRect& rect, Span& span) const;
 
+    // Filed in no cells: every query's candidates are all rectangles.
+    bool Unfiled() const { return m_cells.empty(); }
+
     size_t m_count = 0;
     size_t m_columns = 0, m_rows = 0;
     double m_left = 0.0, m_top = 0.0, m_cellWidth = 1.0, m_cellHeight = 1.0;
@@ -59,6 +64,12 @@ private:
 template <typename Visit>
 void RectGrid::ForEachCandidate(const CPDFRect& query, std::vector<uint32_t>& scratch,
                                 Visit visit) const {
+    if (Unfiled()) {
+        for (size_t i = 0; i < m_count; ++i)
+            if (!visit(uint32_t(i)))
+                return;
+        return;
+    }
     std::vector<Cursor> lists;
     if (!SmallQueryLists(query, lists)) {
         Candidates(query, scratch);

@@ -82,7 +82,7 @@ bool IsLeaderChar(char16_t c) {
 
 // Where the run of dot leaders that ends text starts (three dots or more, or an ellipsis), or
 // npos when it ends in none.
-size_t LeadersStart(const std::u16string& text) {
+size_t LeadersStart(std::u16string_view text) {
     size_t start = text.size();
     bool ellipsis = false;
     while (start > 0 && IsLeaderChar(text[start - 1])) {
@@ -90,22 +90,33 @@ size_t LeadersStart(const std::u16string& text) {
         ellipsis = ellipsis || text[start] == u'\u2026' || text[start] == u'\u22EF';
     }
     const size_t n = text.size() - start;
-    return n >= 3 || (n > 0 && ellipsis) ? start : std::u16string::npos;
+    return n >= 3 || (n > 0 && ellipsis) ? start : std::u16string_view::npos;
 }
 
 bool EndsInLeaders(const CPDFWord* word) {
-    return LeadersStart(word->m_text) != std::u16string::npos;
+    return LeadersStart(word->m_text) != std::u16string_view::npos;
 }
 
-// A contents row's page number: a few Arabic digits or Roman letters.
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsRomanLetter(char16_t c) {
+    // Setting bit 5 lower-cases an ASCII capital and maps nothing else onto these letters.
+    const char16_t lower = c | u'\x20';
+    return lower == u'i' || lower == u'v' || lower == u'x' || lower == u'l' || lower == u'c' ||
+           lower == u'd' || lower == u'm';
+}
+
+// A contents row's page number: a few Arabic digits or Roman letters. Asked of nearly every
+// word, so the first letter decides which of the two the rest must be.
 bool IsPageNumber(std::u16string_view text) {
     if (text.empty() || text.size() > 5)
         return false;
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-        return true;
-    return std::all_of(text.begin(), text.end(), [](char16_t c) {
-        return std::u16string_view(u"ivxlcdmIVXLCDM").find(c) != std::u16string_view::npos;
-    });
+    const auto rest = text.substr(1);
+    if (IsDigit(text[0]))
+        return std::all_of(rest.begin(), rest.end(), IsDigit);
+    return IsRomanLetter(text[0]) && std::all_of(rest.begin(), rest.end(), IsRomanLetter);
 }
 
 // row[k] is a contents row's page number: after the row's leaders, in a word of its own or
@@ -115,10 +126,10 @@ bool EndsContentsRow(const std::vector<CPDFWord*>& row, size_t k, size_t first) 
     if (IsPageNumber(text))
         return k > first && EndsInLeaders(row[k - 1]);
     size_t digits = text.size();
-    while (digits > 0 && text[digits - 1] >= u'0' && text[digits - 1] <= u'9')
+    while (digits > 0 && IsDigit(text[digits - 1]))
         --digits;
     return digits < text.size() && text.size() - digits <= 5 &&
-           LeadersStart(text.substr(0, digits)) != std::u16string::npos;
+           LeadersStart(std::u16string_view(text).substr(0, digits)) != std::u16string_view::npos;
 }
 
 // A title's first letter: Latin or an ideograph, never a digit, a sign or punctuation.
@@ -150,8 +161,9 @@ bool JoinsLine(const std::vector<CPDFWord*>& row, size_t k, size_t first) {
     const CPDFWord* b = row[k];
     if (IsPageNumber(b->m_text) && EndsInLeaders(a))
         return true;
-    if ((EndsContentsRow(row, k - 1, first) || IsBarePageNumber(row, k - 1)) &&
-        b->rect.x1 - a->rect.x2 > 0.5 * a->font.size)
+    // The gap first: most words stand closer than half an em to the one before.
+    if (b->rect.x1 - a->rect.x2 > 0.5 * a->font.size &&
+        (EndsContentsRow(row, k - 1, first) || IsBarePageNumber(row, k - 1)))
         return false;
     return CanAppendWord(a, b);
 }
