@@ -3,6 +3,7 @@
 #include "homefixture.h"
 
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "foundation/data/publicdatabase.h"
 #include "foundation/data/sqlitehelp.h"
 #include "home/favorites/addtofavoritegroupdlg.h"
@@ -300,6 +301,8 @@ TEST_F(FavoritesTest, OpeningAFavouriteGoesThroughTheMainWindow) {
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(opens.count(), 1);
     EXPECT_EQ(opens.at(0), (QVariantList{"/nowhere/gone.pdf", QString()}));
+    // Where the path leads is looked at off the window's thread; the message follows.
+    EXPECT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.contains("文件已不存在，已在本地删除、重命名或移动目录！")) << shown.toStdString();
     EXPECT_EQ(rowTitles(), QStringList({"gone"}));
 }

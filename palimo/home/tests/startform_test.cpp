@@ -11,6 +11,7 @@
 #include "home/recentform.h"
 #include "accounts/loginzekform.h"
 #include "dialoganswers.h"
+#include "eventwait.h"
 #include "foundation/process/appenvironment.h"
 
 #include <QLabel>
@@ -236,12 +237,16 @@ TEST_F(StartFormTest, TheHomeTabRoutesOpensAndSignInToTheMainWindow) {
     ScopedDialogAnswers answers;
     Replies replies(start->pageView());
     call("zekOpenFileOnStart", {"gone", "opened"});
-    // The main window refused the missing document with its message; the page hears why.
-    EXPECT_EQ(answers.requests().size(), 1);
+    // The main window refused the missing document with its message (once the path was looked
+    // at off its thread); the page hears why.
     QJsonObject answer;
-    for (int i = 0; i < replies.count(); ++i)
-        if (replies.name(i) == "opened")
-            answer = replies.json(i).object();
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        for (int i = 0; i < replies.count(); ++i)
+            if (replies.name(i) == "opened")
+                answer = replies.json(i).object();
+        return !answer.isEmpty();
+    }));
+    EXPECT_EQ(answers.requests().size(), 1);
     EXPECT_EQ(answer, (QJsonObject{{"result", false}, {"errorNo", -1}}));
 
     // A change on the recent page reaches the start page's list.

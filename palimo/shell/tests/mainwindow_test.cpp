@@ -42,9 +42,11 @@
 #include <fifoswap.h>
 #include <gtest/gtest.h>
 #include <pdffixture.h>
+#include <slowpaper.h>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -305,6 +307,44 @@ TEST(MainWindow, OpensThatArriveBeforeReadyWaitAndFollowInArrivalOrder) {
     // No page of them is ever painted; the home tab, left for after the first page, comes all
     // the same.
     EXPECT_TRUE(testsupport::waitFor([&] { return window.homeTab() != nullptr; }));
+}
+
+// Second starts' documents open in the order they came, also when where the first leads is
+// found after the second's: its share answers one request at a time and is busy reading.
+TEST(MainWindow, SecondStartsOpenInArrivalOrderWhicheverLookEndsFirst) {
+    QTemporaryDir root;
+    testsupport::SlowPaper paper(root.path(), QStringLiteral("慢"), 175, false, true);
+    if (!paper.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    const QString local = makeFile(root, QStringLiteral("local.pdf"));
+    ScopedDialogAnswers answers; // the empty file cannot be opened: its error box
+    auto window = std::make_unique<MainWindow>();
+    ASSERT_TRUE(testsupport::waitFor([&] { return window->isReady(); }));
+    window->showAndActivate();
+    QSignalSpy opened(window.get(), &MainWindow::openRequested);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        QFile file(paper.path());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return;
+        file.seek(file.size() / 2);
+        char buffer[64 * 1024];
+        while (!stop && file.read(buffer, sizeof buffer) > 0) {
+        }
+    });
+    ASSERT_TRUE(testsupport::waitFor([&] { return paper.bulkRead(getpid(), false) > 0; }));
+    window->openSecondryAppFile(paper.path());
+    window->openSecondryAppFile(local);
+    EXPECT_TRUE(testsupport::waitFor([&] { return opened.count() >= 2; }));
+    stop = true;
+    reader.join();
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened[0][0].toString().toStdString(), paper.path().toStdString());
+    EXPECT_EQ(opened[1][0].toString().toStdString(), local.toStdString());
+    // The paper's tab comes before the window goes, as a user would see it.
+    EXPECT_TRUE(testsupport::waitFor([&] { return window->activeMdiChild() != nullptr; }));
+    window.reset();
+    joinDocumentCloseThreads(); // the document is released on its thread
 }
 
 // The start's document swapped for a FIFO after the open ahead of the window checked it, and

@@ -200,12 +200,28 @@ void MainWindow::openSecondryAppFile(QString fileName) {
         return;
     }
     // What is no file is passed over; whether it is one is found off this thread (the file may
-    // lie on a file system that answers slowly).
-    if (!fileName.isEmpty())
-        findDocumentPath(fileName, this, [this, fileName](const FoundPath& found) {
-            if (found.isFile)
-                openFileWhenReady(fileName);
+    // lie on a file system that answers slowly). The files open in the order they came: a
+    // look that ends early waits for those of the paths before it.
+    if (!fileName.isEmpty()) {
+        auto file = std::make_shared<SecondStartFile>();
+        file->path = fileName;
+        m_secondStartFiles.append(file);
+        findDocumentPath(fileName, this, [this, file](const FoundPath& found) {
+            file->looked = true;
+            file->isFile = found.isFile;
+            bool opening = false;
+            while (!m_secondStartFiles.isEmpty() && m_secondStartFiles.first()->looked) {
+                const std::shared_ptr<SecondStartFile> next = m_secondStartFiles.takeFirst();
+                if (next->isFile)
+                    openFileWhenReady(next->path);
+                opening = opening || next->isFile;
+            }
+            // The window may have been hidden since it was brought forward (the start's own
+            // steps change its flags); the documents are shown in it.
+            if (opening)
+                showAndActivate();
         });
+    }
     showAndActivate();
 }
 

@@ -960,6 +960,14 @@ private:
     int m_waitingOpens = 0; // openFileWhenReady requests not opened yet
     QList<std::function<void()>> m_opensAwaitingWindow; // their opens, for runWaitingOpens
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
+    // The paths of second starts, in the order they came, while where they lead is looked at
+    // off this thread; handed to openFileWhenReady in that order, whichever look ends first.
+    struct SecondStartFile {
+        QString path;
+        bool looked = false;
+        bool isFile = false;
+    };
+    QList<std::shared_ptr<SecondStartFile>> m_secondStartFiles;
     // The given path openFile is called for and what was found of it, while it is.
     QString m_pathFoundFor;
     FoundPath m_pathFound;

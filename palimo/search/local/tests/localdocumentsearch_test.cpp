@@ -200,6 +200,7 @@ TEST_F(LocalDocumentSearchTest, ChosenHitsAreShownInTheOpenedDocument)
     // A document that is gone: the main window says no, nothing is shown.
     QSignalSpy answer(window.get(), &MainWindow::openLocalFileOnSearchResult);
     front->jumpToResultDetail(path("gone.pdf"), hit);
+    ASSERT_TRUE(testsupport::waitForSignals(answer));
     ASSERT_EQ(answer.count(), 1);
     EXPECT_FALSE(answer.value(0).value(0).toBool());
     EXPECT_EQ(activeView()->filePath(), scanned);
