@@ -156,12 +156,15 @@ TEST_F(MainWindowAnnotations, AnUnderlineOverAMathLetterSitsWhereAPlainLinesDoes
         QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-        view->textMenu()->hide();
+        QMenu* menu = view->textMenu();
+        ASSERT_TRUE(testsupport::waitFor([&] { return menu->isVisible(); })) << page;
         QAction* underline = textMenuEntry(view, QString::fromUtf8("下划线"));
         ASSERT_NE(underline, nullptr);
         ASSERT_TRUE(underline->isEnabled()) << page;
-        underline->trigger();
-        ASSERT_EQ(int(view->objects().size()), page);
+        // The entry pressed in the menu the selection opened, as the user presses it.
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(underline).center());
+        ASSERT_TRUE(testsupport::waitFor([&] { return int(view->objects().size()) == page; }))
+            << page;
     }
     const NoteObject* plain = view->objects()[0];
     const NoteObject* math = view->objects()[1];
