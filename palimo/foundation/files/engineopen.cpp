@@ -55,6 +55,12 @@ QSet<QString>& canonicalPathsFound() {
     return found;
 }
 
+// Keeps what a look off the GUI thread found for knownCanonicalPath. GUI thread.
+void rememberFound(const FoundPath& found) {
+    if (!found.canonical.isEmpty())
+        canonicalPathsFound().insert(found.canonical);
+}
+
 void countRunning(int change) {
     std::lock_guard<std::mutex> lock(g_runningMutex);
     g_running += change;
@@ -119,8 +125,7 @@ void findDocumentPath(const QString& path, QObject* context,
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [found, context, done] {
-                if (!found.canonical.isEmpty())
-                    canonicalPathsFound().insert(found.canonical);
+                rememberFound(found);
                 if (context)
                     done(found);
             },
@@ -211,8 +216,7 @@ bool engineOpenAheadFound(const QString& path, FoundPath* found) {
     if (!ahead->second->finished)
         return false;
     *found = ahead->second->found;
-    if (!found->canonical.isEmpty())
-        canonicalPathsFound().insert(found->canonical);
+    rememberFound(*found);
     return true;
 }
 
@@ -233,8 +237,7 @@ EngineOpen takeEngineDocumentOpenedAhead(const QString& path) {
     // its open ends without anyone writing to it.
     std::unique_lock<std::mutex> lock(ahead->mutex);
     ahead->finishedChanged.wait(lock, [&] { return ahead->finished; });
-    if (!ahead->found.canonical.isEmpty())
-        canonicalPathsFound().insert(ahead->found.canonical);
+    rememberFound(ahead->found);
     return ahead->result;
 }
 
