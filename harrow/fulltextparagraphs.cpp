@@ -61,8 +61,10 @@ double width(const ItemRect& r) {
     return r.xMax - r.xMin;
 }
 
+// The line reaches as near the right edge of the page as it starts to the left one. A line that
+// runs off the page (an overfull listing line) fills no column.
 bool isFull(double w, const ItemRect& r) {
-    return (w - r.xMax) - r.xMin < 10;
+    return (w - r.xMax) - r.xMin < 10 && r.xMax <= w;
 }
 
 bool isWide(double w, const ItemRect& r) {
