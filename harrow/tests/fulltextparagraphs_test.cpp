@@ -433,6 +433,21 @@ TEST(FullTextParagraphs, ASentenceGoesOnAcrossAChangeOfType) {
                 {{"657", 5.5, "Sans"}, {"\\captionsetup[figure]{font=small}", 10, mono}})},
          {"656 \\cs_set:Npn \\thefigure {\\thechapter-\\arabic{figure}}",
           "657 \\captionsetup[figure]{font=small}"}},
+        // The sentence that introduces the listing ends short of the column's edge.
+        {"a listing's first line indented under the sentence that introduces it",
+         {typed(50, 300, 150,
+                {{"\xE6\x91\x98\xE8\xA6\x81\xE7\x8E\xAF\xE5\xA2\x83\xE3\x80\x82", 10, "Song"}}),
+          typed(140, 260, 164, {{"\\begin{abstract}", 9, mono}})},
+         {"\xE6\x91\x98\xE8\xA6\x81\xE7\x8E\xAF\xE5\xA2\x83\xE3\x80\x82", "\\begin{abstract}"}},
+        // The listing's line above is read after the line under it, and the sentence beside the
+        // listing comes next, far under it and further left.
+        {"a sentence beside a listing read after the listing's line above it",
+         {typed(50, 80, 160, {{"653", 5.5, "Sans"}, {"}", 10, mono}}),
+          typed(80, 400, 145, {{"\\tl_set:Nn \\divide_char_tl {-}", 10, mono}}),
+          typed(50, 200, 178,
+                {{"\xE5\xAE\x9A\xE4\xB9\x89\xE6\xA0\xBC\xE5\xBC\x8F\xE3\x80\x82", 10, "Song"}})},
+         {"653}", "\\tl_set:Nn \\divide_char_tl {-}",
+          "\xE5\xAE\x9A\xE4\xB9\x89\xE6\xA0\xBC\xE5\xBC\x8F\xE3\x80\x82"}},
     };
     const std::vector<std::string> before = {
         "The body of the page is set in justified lines that all", "end on the column's edge and",
