@@ -61,8 +61,10 @@ double width(const ItemRect& r) {
     return r.xMax - r.xMin;
 }
 
+// The line reaches as near the right edge of the page as it starts to the left one. A line that
+// runs off the page (an overfull listing line) fills no column.
 bool isFull(double w, const ItemRect& r) {
-    return (w - r.xMax) - r.xMin < 10;
+    return (w - r.xMax) - r.xMin < 10 && r.xMax <= w;
 }
 
 bool isWide(double w, const ItemRect& r) {
@@ -85,6 +87,8 @@ struct Item {
     bool startsWithWord = false; // the first word starts with a letter or ideograph
     // The size most of the line's characters are set in.
     double mainSize = 0;
+    std::string lastFontName; // the last word's
+    bool oneFont = false;     // every word is set in the first word's font, which is known
 };
 
 Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
@@ -112,6 +116,7 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     xml.IntoElem();
     std::map<double, size_t> characters; // per size
     size_t most = 0;
+    it.oneFont = true;
     for (bool first = true; xml.FindChildElem("word"); first = false) {
         const std::u16string word = Utf8ToUtf16(xml.GetChildAttrib("text"));
         const size_t length = word.size();
@@ -120,20 +125,26 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
         xml.IntoElem();
         if (xml.FindChildElem("fontInfo")) {
             const double size = toNumber(xml.GetChildAttrib("size"));
+            const std::string name = xml.GetChildAttrib("name");
             if (first) {
                 it.fontSize = size;
-                it.fontName = xml.GetChildAttrib("name");
+                it.fontName = name;
             }
+            it.oneFont = it.oneFont && name == it.fontName;
+            it.lastFontName = name;
             // The first size to reach the most characters: the first word's on a tie.
             const size_t count = characters[size] += length;
             if (count > most) {
                 most = count;
                 it.mainSize = size;
             }
+        } else {
+            it.oneFont = false;
         }
         xml.OutOfElem();
     }
     xml.OutOfElem();
+    it.oneFont = it.oneFont && !it.fontName.empty();
     return it;
 }
 
@@ -313,6 +324,12 @@ struct Builder {
     double prevSize = 0; // the previous line's first word's size and font
     std::string prevFont;
     bool prevLarger = false; // it is set larger than the body (setLarger)
+    // The previous line's last word's font, and whether that line is set in one font throughout.
+    std::string lastFont;
+    bool lastInOneFont = false;
+    // The line being taken is set in one font throughout, another than the previous line's last
+    // word's: a line of a listing, or a sentence of the text beside one.
+    bool inOtherFont = false;
     bool typeOpened = false; // the paragraph was opened by a change of type (changesType)
     double lineGap = 0;
     std::u16string text;
@@ -350,6 +367,7 @@ struct Builder {
     bool setLarger(const Item& type) const;
     bool applyRules(const std::u16string& line, const ItemRect& r);
     bool endsShort(const std::u16string& line, const ItemRect& r) const;
+    bool opensOwnBlock(const std::u16string& line, const ItemRect& r) const;
     void takeLastLine(const std::u16string& line, const ItemRect& r);
 };
 
@@ -398,6 +416,10 @@ bool Builder::applyRules(const std::u16string& line, const ItemRect& r) {
         restart(line, r);
         return true;
     }
+    if (down && dxMin > 15 && opensOwnBlock(line, r)) {
+        restart(line, r);
+        return true;
+    }
     if (down && endsShort(line, r)) {
         takeLastLine(line, r);
         return true;
@@ -429,23 +451,40 @@ bool Builder::changesType(const Item& type, bool larger) const {
     return std::fabs(size - prevSize) > kSameSize || (prevLarger && type.fontName != prevFont);
 }
 
-// The previous line was broken for want of room: its end comes so near the right edge of its
-// column (the nearest right edge that the page's lines share at or after the ends of both lines;
-// without one there is no telling) that the line's first word, at the line's own width a
-// character, would not have fitted after it. A heading, an index's or a ragged list's entry ends
-// well short of it.
-bool brokenForRoom(const std::u16string& line, const ItemRect& r, const ItemRect& prev,
-                   const std::vector<double>& justifiedRights) {
+// The right edge of the column the previous line stands in: the nearest right edge that the
+// page's lines share at or after the ends of both lines (the previous line's end, when it runs
+// past that edge by less than 1.0); -1 without one, when there is no telling.
+double columnEdge(const ItemRect& r, const ItemRect& prev,
+                  const std::vector<double>& justifiedRights) {
     double edge = -1;
     for (double shared : justifiedRights) {
         if (shared >= std::max(prev.xMax, r.xMax) - 1.0 && (edge < 0 || shared < edge))
             edge = std::max(shared, prev.xMax);
     }
+    return edge;
+}
+
+// The previous line was broken for want of room: its end comes so near the right edge of its
+// column (columnEdge) that the line's first word, at the line's own width a character, would
+// not have fitted after it. A heading, an index's or a ragged list's entry ends well short of it.
+bool brokenForRoom(const std::u16string& line, const ItemRect& r, const ItemRect& prev,
+                   const std::vector<double>& justifiedRights) {
+    const double edge = columnEdge(r, prev, justifiedRights);
     if (edge < 0)
         return false;
     const size_t word = std::min(line.find(kSpace), line.size());
     const double perCharacter = width(r) / double(line.size());
     return prev.xMax + double(isCjk(line.front()) ? 1 : word + 1) * perCharacter > edge;
+}
+
+// The text's last character before any closing quotes or brackets; 0 when there is none.
+char16_t lastBeforeClosers(const std::u16string& text) {
+    size_t end = text.size();
+    while (end > 0 &&
+           std::u16string_view(u")]\"'\u2019\u201D\uFF09\u300D\u300F").find(text[end - 1]) !=
+               std::u16string_view::npos)
+        --end;
+    return end > 0 ? text[end - 1] : 0;
 }
 
 // The line goes on with the sentence the previous line broke off for want of room, whatever
@@ -469,15 +508,10 @@ bool continuesSentence(const std::u16string& paragraph, const std::u16string& li
         return true;
     if (!brokenForRoom(line, r, prev, justifiedRights))
         return false;
-    size_t end = paragraph.size();
     // A sentence's end inside closing quotes or brackets ends it all the same.
-    while (end > 0 &&
-           std::u16string_view(u")]\"'\u2019\u201D\uFF09\u300D\u300F").find(paragraph[end - 1]) !=
-               std::u16string_view::npos)
-        --end;
-    if (end == 0)
+    const char16_t last = lastBeforeClosers(paragraph);
+    if (last == 0)
         return false;
-    const char16_t last = paragraph[end - 1];
     if (std::u16string_view(u".!?:;\u3002\uFF01\uFF1F\uFF1A\uFF1B").find(last) !=
         std::u16string_view::npos)
         return false;
@@ -489,6 +523,28 @@ bool continuesSentence(const std::u16string& paragraph, const std::u16string& li
     const bool open =
         std::u16string_view(u",-\uFF0C\u3001").find(last) != std::u16string_view::npos;
     return lower || isCjk(first) || goesOn || open;
+}
+
+// A line at another left edge than the one-line paragraph above it opens a block of its own
+// when it is set in one font throughout, another than the paragraph's last word's (inOtherFont),
+// and
+// - stands right of a paragraph that ends an ideographic sentence short of its column's edge (a
+//   listing under the sentence that introduces it; a line in lower case may be a word of the
+//   running text in another font and is left to the other rules), or
+// - stands more than twice the paragraph's line height under it, the paragraph set in one font
+//   too, and ends short of it without going on with its sentence (a sentence beside a listing,
+//   read after the listing's line above it).
+bool Builder::opensOwnBlock(const std::u16string& line, const ItemRect& r) const {
+    if (!inOtherFont || line.empty())
+        return false;
+    const char16_t end = lastBeforeClosers(text);
+    const bool lower = line.front() >= u'a' && line.front() <= u'z';
+    if (r.xMin > prev.xMin && (end == 0x3002 || end == 0xFF01 || end == 0xFF1F) && !lower &&
+        columnEdge(r, prev, justifiedRights) >= 0 && !brokenForRoom(line, r, prev, justifiedRights))
+        return true;
+    return lastInOneFont && endsShort(line, r) &&
+           r.yMin - prev.yMax > 2 * (prev.yMax - prev.yMin) &&
+           !continuesSentence(text, line, r, prev, justifiedRights);
 }
 
 // The line's first word is set larger than the body, and, when it is a word of letters, so are
@@ -509,10 +565,13 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
     prevSize = type.fontSize;
     prevFont = type.fontName;
     prevLarger = larger;
+    inOtherFont = type.oneFont && type.fontName != lastFont;
+    lastFont = type.lastFontName;
     if (text.empty() && state == 0) {
         open(line, r);
         state = 1;
         prev = r;
+        lastInOneFont = type.oneFont;
         return;
     }
     if (newType && !continuesSentence(text, line, r, prev, justifiedRights)) {
@@ -538,6 +597,7 @@ void Builder::takeText(std::u16string line, const ItemRect& r, double leftEdge, 
     }
     lineGap = std::fabs(r.yMin - prev.yMax);
     prev = r;
+    lastInOneFont = type.oneFont;
 }
 
 bool inFootnoteZone(const ItemRect& r, const PageMargins& m) {

@@ -375,7 +375,8 @@ TEST(FullTextParagraphs, TheFileReadAPageAtATimeGivesTheSameParagraphs) {
 // column's edge, its next line going on with the sentence, keeps both in one paragraph whatever
 // fonts and sizes the two lines are set in (a list item's larger mark, a name, file name or
 // address in a typewriter font that the text layer measures larger or smaller than the body).
-// A heading set larger than the body stays a paragraph of its own.
+// A heading set larger than the body stays a paragraph of its own, and so do the lines of a
+// listing in a typewriter font, which go on with no sentence.
 TEST(FullTextParagraphs, ASentenceGoesOnAcrossAChangeOfType) {
     const Word mark{"1.", 11.5, "Bold"};
     const std::string mono = "Mono";
@@ -423,6 +424,30 @@ TEST(FullTextParagraphs, ASentenceGoesOnAcrossAChangeOfType) {
          {typed(50, 250, 140, {{"2", 12, "Bold"}, {"Settings of the aids", 12, "Bold"}}),
           typed(50, 550, 156, {{"readingaids.conf holds the settings of the aids.", 10, "Body"}})},
          {"2 Settings of the aids", "readingaids.conf holds the settings of the aids."}},
+        // The first line runs off the page: it fills no column that the next could go on in.
+        {"a numbered listing whose line runs off the page",
+         {typed(50, 700, 150,
+                {{"656", 5.5, "Sans"},
+                 {"\\cs_set:Npn \\thefigure {\\thechapter-\\arabic{figure}}", 10, mono}}),
+          typed(50, 300, 164,
+                {{"657", 5.5, "Sans"}, {"\\captionsetup[figure]{font=small}", 10, mono}})},
+         {"656 \\cs_set:Npn \\thefigure {\\thechapter-\\arabic{figure}}",
+          "657 \\captionsetup[figure]{font=small}"}},
+        // The sentence that introduces the listing ends short of the column's edge.
+        {"a listing's first line indented under the sentence that introduces it",
+         {typed(50, 300, 150,
+                {{"\xE6\x91\x98\xE8\xA6\x81\xE7\x8E\xAF\xE5\xA2\x83\xE3\x80\x82", 10, "Song"}}),
+          typed(140, 260, 164, {{"\\begin{abstract}", 9, mono}})},
+         {"\xE6\x91\x98\xE8\xA6\x81\xE7\x8E\xAF\xE5\xA2\x83\xE3\x80\x82", "\\begin{abstract}"}},
+        // The listing's line above is read after the line under it, and the sentence beside the
+        // listing comes next, far under it and further left.
+        {"a sentence beside a listing read after the listing's line above it",
+         {typed(50, 80, 160, {{"653", 5.5, "Sans"}, {"}", 10, mono}}),
+          typed(80, 400, 145, {{"\\tl_set:Nn \\divide_char_tl {-}", 10, mono}}),
+          typed(50, 200, 178,
+                {{"\xE5\xAE\x9A\xE4\xB9\x89\xE6\xA0\xBC\xE5\xBC\x8F\xE3\x80\x82", 10, "Song"}})},
+         {"653}", "\\tl_set:Nn \\divide_char_tl {-}",
+          "\xE5\xAE\x9A\xE4\xB9\x89\xE6\xA0\xBC\xE5\xBC\x8F\xE3\x80\x82"}},
     };
     const std::vector<std::string> before = {
         "The body of the page is set in justified lines that all", "end on the column's edge and",
