@@ -21,16 +21,25 @@ namespace {
 // fails makes the scavenging allocator evict the store, and a font evicted there is dropped,
 // which takes the font lock again. A plain lock waited for itself there for ever; a nested take
 // by the holder only counts, as MuPDF allows its locks to be recursive. The lock keeps its
-// holder (the thread's record, which the thread's context hands the callbacks as their user
-// pointer: a thread-local lookup in this shared library is a call), so only a take that finds
-// the lock held asks whether the taker holds it.
+// holder's id, so only a take that finds the lock held asks whether the taker holds it.
 //
 // Each lock is its holder (null while free) and the holder's takes beyond its first, which only
 // the holder touches; apart, so that a lock's index is all its address needs.
 struct Locks {
     std::atomic<const void*> holders[FZ_LOCK_MAX];
-    int nested[FZ_LOCK_MAX];
+    long nested[FZ_LOCK_MAX];
 } g_locks; // one base address for both
+
+// The calling thread's id for the locks, the same whether MuPDF calls them from the thread's
+// own context or from the base context (FreeType's allocations, on any thread): the thread
+// pointer, one register read, which differs between live threads; elsewhere the address of a
+// thread-local byte without a destructor, which needs no first-use guard.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+inline const void* threadId() { return __builtin_thread_pointer(); }
+#else
+thread_local char t_lockId;
+inline const void* threadId() { return &t_lockId; }
+#endif
 
 __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void* holder)
 {
@@ -60,26 +69,22 @@ __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void*
     }
 }
 
-void take(int lock, const void* taker)
+void lockFn(void*, int lock)
 {
+    const void* taker = threadId();
     const void* holder = nullptr;
     if (!g_locks.holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
                                                        std::memory_order_relaxed))
         lockHeld(lock, taker, holder);
 }
 
-void giveBack(int lock)
-{
-    if (g_locks.nested[lock] > 0)
-        --g_locks.nested[lock];
-    else
-        g_locks.holders[lock].store(nullptr, std::memory_order_release);
-}
+__attribute__((noinline)) void nestedGiveBack(int lock) { --g_locks.nested[lock]; }
 
-// Only the holder stores itself as the holder, and clears it as it lets go.
-bool heldBy(int lock, const void* taker)
+void unlockFn(void*, int lock)
 {
-    return g_locks.holders[lock].load(std::memory_order_relaxed) == taker;
+    if (__builtin_expect(g_locks.nested[lock] != 0, 0))
+        return nestedGiveBack(lock); // out of line: the usual release is a compare and a store
+    g_locks.holders[lock].store(nullptr, std::memory_order_release);
 }
 
 struct ThreadContext {
@@ -92,13 +97,6 @@ struct ThreadContext {
 };
 
 thread_local ThreadContext t_thread;
-
-// The calling thread's record. The base context (whose allocator FreeType's allocations use,
-// on any thread) hands the callbacks no user pointer; they find the same record through this.
-__attribute__((noinline)) const void* thisThread() { return &t_thread; }
-
-void lockFn(void* user, int lock) { take(lock, user ? user : thisThread()); }
-void unlockFn(void*, int lock) { giveBack(lock); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -128,7 +126,11 @@ fz_context* baseContext()
 
 } // namespace
 
-bool holdsFontLock() { return heldBy(FZ_LOCK_FREETYPE, thisThread()); }
+bool holdsFontLock()
+{
+    // Only the holder stores itself as the holder, and clears it as it lets go.
+    return g_locks.holders[FZ_LOCK_FREETYPE].load(std::memory_order_relaxed) == threadId();
+}
 
 fz_context* mu()
 {
@@ -137,7 +139,6 @@ fz_context* mu()
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
-        local.ctx->locks.user = &local;
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }
