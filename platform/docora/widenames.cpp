@@ -1,5 +1,7 @@
 #include "widenames.h"
 
+#include <algorithm>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -31,27 +33,29 @@ char32_t wideCharacterOfName(std::string_view name)
     return digits <= 6 && c > 0xFFFF && c <= 0x10FFFF ? c : 0;
 }
 
-WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
+WideNames::Font* WideNames::find(fz_context* ctx, fz_font* font)
 {
     if (!font)
         return nullptr;
-    if (!m_last || m_last->m_font.get() != font) {
-        m_last = nullptr;
-        for (Font& f : m_fonts)
-            if (f.m_font.get() == font)
-                m_last = &f;
-        if (!m_last) {
-            Font entry;
-            entry.m_font.reset(fz_keep_font(ctx, font));
-            auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
-            entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
-            if (entry.m_named && face->num_glyphs <= Font::kTableGlyphs)
-                entry.m_table.assign(size_t(face->num_glyphs), Font::kUnread);
-            m_fonts.push_back(std::move(entry));
-            m_last = &m_fonts.back();
+    Font* found = nullptr;
+    for (Font& f : m_fonts)
+        if (f.m_font.get() == font)
+            found = &f;
+    if (!found) {
+        Font entry;
+        entry.m_font.reset(fz_keep_font(ctx, font));
+        auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+        entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
+        if (entry.m_named && face->num_glyphs > 0 && face->num_glyphs <= Font::kTableGlyphs) {
+            entry.m_tableSize = unsigned(face->num_glyphs);
+            entry.m_table.reset(new char32_t[entry.m_tableSize]);
+            std::fill_n(entry.m_table.get(), entry.m_tableSize, Font::kUnread);
         }
+        m_fonts.push_back(std::move(entry));
+        found = &m_fonts.back();
     }
-    return m_last->m_named ? m_last : nullptr;
+    m_recent[recentSlot(font)] = found;
+    return found;
 }
 
 char32_t WideNames::Font::read(fz_context* ctx, int gid)
@@ -61,13 +65,13 @@ char32_t WideNames::Font::read(fz_context* ctx, int gid)
     return wideCharacterOfName(name);
 }
 
-int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
+int WideNames::Font::mendOnce(fz_context* ctx, int gid, int ucs)
 {
     if (gid < 0 || ucs < 0 || ucs > 0xFFFF)
         return ucs;
     char32_t wide;
-    if (size_t(gid) < m_table.size()) {
-        char32_t& known = m_table[size_t(gid)];
+    if (unsigned(gid) < m_tableSize) {
+        char32_t& known = m_table[gid];
         if (known == kUnread)
             known = read(ctx, gid);
         wide = known;
@@ -77,7 +81,7 @@ int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
             known = m_more.emplace(gid, read(ctx, gid)).first;
         wide = known->second;
     }
-    return wide != 0 && int(wide & 0xFFFF) == ucs ? int(wide) : ucs;
+    return answer(wide, ucs);
 }
 
 } // namespace docora

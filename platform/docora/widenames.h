@@ -7,7 +7,9 @@
 
 #include "muptr.h"
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,27 +28,57 @@ public:
     public:
         // The character glyph gid stands for when ucs is what 16 bits kept of the character
         // beyond U+FFFF its name gives; ucs otherwise (a ToUnicode map's own character, or a
-        // glyph named by no such character).
-        int mend(fz_context* ctx, int gid, int ucs);
+        // glyph named by no such character). Inline for a glyph whose name was read before:
+        // every glyph of a span is asked.
+        int mend(fz_context* ctx, int gid, int ucs)
+        {
+            if (unsigned(gid) < m_tableSize && unsigned(ucs) <= 0xFFFF) {
+                const char32_t wide = m_table[gid];
+                if (wide != kUnread)
+                    return answer(wide, ucs);
+            }
+            return mendOnce(ctx, gid, ucs);
+        }
 
     private:
         friend class WideNames;
         static constexpr char32_t kUnread = 0xFFFFFFFF;
         static constexpr int kTableGlyphs = 4096; // faces up to this many glyphs get a table
+        static int answer(char32_t wide, int ucs)
+        {
+            return wide != 0 && int(wide & 0xFFFF) == ucs ? int(wide) : ucs;
+        }
+        int mendOnce(fz_context* ctx, int gid, int ucs);
         char32_t read(fz_context* ctx, int gid);
         FontPtr m_font;
         bool m_named = false;             // the face has glyph names
-        std::vector<char32_t> m_table;    // glyph -> wideCharacterOfName of its name, or kUnread
+        std::unique_ptr<char32_t[]> m_table; // glyph -> wideCharacterOfName of its name, or kUnread
+        unsigned m_tableSize = 0;
         std::unordered_map<int, char32_t> m_more; // the same for a face with more glyphs
     };
 
     // The font's entry, or null when no glyph of it can be mended: its face names no glyphs
     // (MuPDF then names a glyph by its number), so every character stays as it is.
-    Font* fontOf(fz_context* ctx, fz_font* font);
+    Font* fontOf(fz_context* ctx, fz_font* font)
+    {
+        Font* f = m_recent[recentSlot(font)];
+        if (!f || f->m_font.get() != font)
+            f = find(ctx, font);
+        return f && f->m_named ? f : nullptr;
+    }
 
 private:
+    // A page's spans change font often (text, its emphasis, its mathematics): the entries asked
+    // for last sit by their font's address, so that most asks need no search.
+    static constexpr size_t kRecent = 16;
+    static size_t recentSlot(const fz_font* font)
+    {
+        return (reinterpret_cast<uintptr_t>(font) >> 4) % kRecent;
+    }
+    Font* find(fz_context* ctx, fz_font* font);
+
     std::deque<Font> m_fonts; // a font's entry stays where it is as others are added
-    Font* m_last = nullptr;   // the entry asked for last
+    Font* m_recent[kRecent] = {};
 };
 
 } // namespace docora
