@@ -163,7 +163,7 @@ void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](const fz_text* t) {
-        fz_fill_text(ctx, targetOf(dev), t, ctm, cs, color, alpha, cp);
+        passFillText(ctx, dev, t, ctm, cs, color, alpha, cp);
     });
 }
 
@@ -171,7 +171,7 @@ void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](const fz_text* t) {
-        fz_stroke_text(ctx, targetOf(dev), t, st, ctm, cs, color, alpha, cp);
+        passStrokeText(ctx, dev, t, st, ctm, cs, color, alpha, cp);
     });
 }
 
@@ -192,7 +192,7 @@ void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const 
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
     withMapped(ctx, dev, text,
-               [&](const fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
+               [&](const fz_text* t) { passIgnoreText(ctx, dev, t, ctm); });
 }
 
 void dropDevice(fz_context*, fz_device* dev)
