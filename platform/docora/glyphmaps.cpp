@@ -103,6 +103,10 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
             WideNames::Font* names = wide.fontOf(ctx, span->font);
             if (!glyphs && !names)
                 continue; // every character stays
+            if (!glyphs) { // the usual span: its glyphs' names alone
+                any = names->mendsAny(ctx, span->items, span->len, all) || any;
+                continue;
+            }
             for (int i = 0; i < span->len && (all || !any); ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];

@@ -9,6 +9,8 @@ namespace docora {
 
 char32_t wideCharacterOfName(std::string_view name)
 {
+    if (name.empty() || name[0] != 'u') // most names, at once ("a", "fi", "space", ".notdef")
+        return 0;
     const size_t end = name.find_first_of("._");
     if (end != std::string_view::npos)
         name = name.substr(0, end);
@@ -37,12 +39,9 @@ WideNames::Font* WideNames::find(fz_context* ctx, fz_font* font)
 {
     if (!font)
         return nullptr;
-    Font* found = nullptr;
-    for (Font& f : m_fonts)
-        if (f.m_font.get() == font)
-            found = &f;
-    if (!found) {
-        Font entry;
+    auto known = m_fonts.find(font);
+    if (known == m_fonts.end()) {
+        Font entry; // whole before it is kept
         entry.m_font.reset(fz_keep_font(ctx, font));
         auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
         entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
@@ -51,11 +50,11 @@ WideNames::Font* WideNames::find(fz_context* ctx, fz_font* font)
             entry.m_table.reset(new char32_t[entry.m_tableSize]);
             std::fill_n(entry.m_table.get(), entry.m_tableSize, Font::kUnread);
         }
-        m_fonts.push_back(std::move(entry));
-        found = &m_fonts.back();
+        known = m_fonts.emplace(font, std::move(entry)).first;
     }
-    m_recent[recentSlot(font)] = found;
-    return found;
+    Font& entry = known->second;
+    m_recent[recentSlot(font)] = &entry;
+    return &entry;
 }
 
 char32_t WideNames::Font::read(fz_context* ctx, int gid)
@@ -82,6 +81,27 @@ int WideNames::Font::mendOnce(fz_context* ctx, int gid, int ucs)
         wide = known->second;
     }
     return answer(wide, ucs);
+}
+
+bool WideNames::Font::mendsAny(fz_context* ctx, const fz_text_item* items, int n, bool all)
+{
+    const char32_t* table = m_table.get();
+    const unsigned size = m_tableSize;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const int gid = items[i].gid;
+        const int ucs = items[i].ucs;
+        const char32_t wide = unsigned(gid) < size ? table[gid] : kUnread;
+        // A name read before gave 0 or a character beyond U+FFFF: mended when 16 bits kept ucs.
+        const bool mended = wide != kUnread ? wide != 0 && int(wide & 0xFFFF) == ucs
+                                            : mendOnce(ctx, gid, ucs) != ucs;
+        if (mended) {
+            any = true;
+            if (!all)
+                break;
+        }
+    }
+    return any;
 }
 
 } // namespace docora

@@ -8,7 +8,6 @@
 #include "muptr.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +39,10 @@ public:
             return mendOnce(ctx, gid, ucs);
         }
 
+        // Whether a glyph of items[0, n) gives a character other than its own (mend); all:
+        // every glyph's name is read, else the first such glyph ends the look.
+        bool mendsAny(fz_context* ctx, const fz_text_item* items, int n, bool all);
+
     private:
         friend class WideNames;
         static constexpr char32_t kUnread = 0xFFFFFFFF;
@@ -68,17 +71,20 @@ public:
     }
 
 private:
-    // A page's spans change font often (text, its emphasis, its mathematics): the entries asked
-    // for last sit by their font's address, so that most asks need no search.
-    static constexpr size_t kRecent = 16;
+    // A page's spans change font often (text, its emphasis, its mathematics; a thesis's page
+    // some dozens of fonts): the entries asked for last sit by their font's address, scattered
+    // (fonts of one size lie evenly apart), so that most asks need no search.
+    static constexpr unsigned kRecentBits = 6;
     static size_t recentSlot(const fz_font* font)
     {
-        return (reinterpret_cast<uintptr_t>(font) >> 4) % kRecent;
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(font)) * 0x9E3779B97F4A7C15u) >>
+                      (64 - kRecentBits));
     }
     Font* find(fz_context* ctx, fz_font* font);
 
-    std::deque<Font> m_fonts; // a font's entry stays where it is as others are added
-    Font* m_recent[kRecent] = {};
+    // A font's entry stays where it is as others are added; a page may use some dozens of fonts.
+    std::unordered_map<const fz_font*, Font> m_fonts;
+    Font* m_recent[size_t(1) << kRecentBits] = {};
 };
 
 } // namespace docora
