@@ -87,12 +87,18 @@ void unlockFn(void*, int lock)
     g_locks.holders[lock].store(nullptr, std::memory_order_release);
 }
 
+// The calling thread's context as mu() reads it: a plain pointer, which needs no first-use
+// guard (the record below, with its destructor, does); null until the clone is made and after
+// the thread's end dropped it.
+thread_local fz_context* t_context = nullptr;
+
 struct ThreadContext {
     fz_context* ctx = nullptr;
     ~ThreadContext()
     {
         fz_drop_context(ctx);
         ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
+        t_context = nullptr;
     }
 };
 
@@ -132,7 +138,9 @@ bool holdsFontLock()
     return g_locks.holders[FZ_LOCK_FREETYPE].load(std::memory_order_relaxed) == threadId();
 }
 
-fz_context* mu()
+namespace {
+
+__attribute__((noinline)) fz_context* cloneForThread()
 {
     ThreadContext& local = t_thread;
     if (!local.ctx) {
@@ -142,7 +150,17 @@ fz_context* mu()
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }
+    t_context = local.ctx;
     return local.ctx;
+}
+
+} // namespace
+
+fz_context* mu()
+{
+    if (fz_context* ctx = t_context)
+        return ctx;
+    return cloneForThread();
 }
 
 void muEmptyStore() { fz_empty_store(mu()); }
