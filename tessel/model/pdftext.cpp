@@ -9,6 +9,7 @@
 #include "model/xmlwrite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -144,9 +145,27 @@ void CPDFText::ComputeMainFont() {
     Weight kept[kKept];
     size_t used = 0;
     std::vector<Weight> more;
+    // Four characters at a time, inline: the words of a line of ideographs ask it for each
+    // character, of font names some dozens long.
     const auto same = [](const std::u16string& a, const std::u16string& b) {
-        return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const char16_t* p = a.data();
+        const char16_t* q = b.data();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, p + i, sizeof x);
+            std::memcpy(&y, q + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
     };
     Weight* last = nullptr; // the entry of the word before: the next word's font, most often
     for (const CPDFWord* word : m_words) {
