@@ -56,7 +56,7 @@ bool readMap(const std::filesystem::path& file, GlyphMaps& maps)
 struct CharacterDevice {
     ForwardDevice base;
     std::shared_ptr<const GlyphMaps>* maps; // owned, may hold null; the device memory is MuPDF's
-    WideNames* wide;                        // owned
+    WideNames* wide;                        // the document's
 };
 
 CharacterDevice* self(fz_device* dev) { return reinterpret_cast<CharacterDevice*>(dev); }
@@ -203,7 +203,6 @@ void dropDevice(fz_context*, fz_device* dev)
 {
     delete self(dev)->maps;
     self(dev)->maps = nullptr;
-    delete self(dev)->wide;
     self(dev)->wide = nullptr;
 }
 
@@ -244,14 +243,14 @@ std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder)
     return maps;
 }
 
-fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
+fz_device* newCharacterDevice(fz_context* ctx, fz_device* target,
+                              std::shared_ptr<const GlyphMaps> maps, WideNames& wide)
 {
     // Allocated before the device, so that no C++ exception leaves through MuPDF's frames.
     auto* keptMaps = new (std::nothrow) std::shared_ptr<const GlyphMaps>(std::move(maps));
-    auto* wide = new (std::nothrow) WideNames;
     CharacterDevice* dev = nullptr;
     fz_try(ctx) {
-        if (!keptMaps || !wide) {
+        if (!keptMaps) {
             noteOutOfMemory();
             fz_throw(ctx, FZ_ERROR_MEMORY, "cannot make the text's character device");
         }
@@ -259,12 +258,12 @@ fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_pt
     }
     fz_catch(ctx) {
         delete keptMaps;
-        delete wide;
         fz_rethrow(ctx);
     }
+    wide.keepWithinBounds();
     forwardTo(&dev->base, target);
     dev->maps = keptMaps;
-    dev->wide = wide;
+    dev->wide = &wide;
     dev->base.super.drop_device = dropDevice;
 
     dev->base.super.fill_text = fillText;

@@ -51,10 +51,19 @@ WideNames::Font* WideNames::find(fz_context* ctx, fz_font* font)
             std::fill_n(entry.m_table.get(), entry.m_tableSize, Font::kUnread);
         }
         known = m_fonts.emplace(font, std::move(entry)).first;
+        if (font->buffer)
+            m_fontBytes += fz_buffer_storage(ctx, font->buffer, nullptr);
     }
     Font& entry = known->second;
     m_recent[recentSlot(font)] = &entry;
     return &entry;
+}
+
+void WideNames::clear()
+{
+    m_fonts.clear();
+    std::fill(std::begin(m_recent), std::end(m_recent), nullptr);
+    m_fontBytes = 0;
 }
 
 char32_t WideNames::Font::read(fz_context* ctx, int gid)

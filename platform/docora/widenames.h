@@ -19,9 +19,17 @@ namespace docora {
 // "uni" and hexadecimal digits, anything from the first period or underscore on ignored), or 0.
 char32_t wideCharacterOfName(std::string_view name);
 
-// The glyph names of the fonts of one page run, asked once per glyph.
+// The glyph names of a document's fonts, asked once per glyph: kept from page run to page run
+// (a thesis's pages use the same fonts, each page's glyphs read anew before), under the
+// document's lock. Each entry holds its font, so no other font takes its address.
 class WideNames {
 public:
+    // Past these many fonts, or these many bytes of their font files, every entry is let go
+    // before the next page run (keepWithinBounds): a document of ever new fonts holds no more
+    // than these, and the fonts of the page being run, at a time.
+    static constexpr size_t kMaxFonts = 256;
+    static constexpr size_t kMaxFontBytes = size_t(32) << 20;
+
     // What is known of one font's glyph names.
     class Font {
     public:
@@ -60,6 +68,15 @@ public:
         std::unordered_map<int, char32_t> m_more; // the same for a face with more glyphs
     };
 
+    // Before a page run: lets every entry go when past the bounds above.
+    void keepWithinBounds()
+    {
+        if (m_fonts.size() > kMaxFonts || m_fontBytes > kMaxFontBytes)
+            clear();
+    }
+    // Lets every entry (and its font) go.
+    void clear();
+
     // The font's entry, or null when no glyph of it can be mended: its face names no glyphs
     // (MuPDF then names a glyph by its number), so every character stays as it is.
     Font* fontOf(fz_context* ctx, fz_font* font)
@@ -85,6 +102,7 @@ private:
     // A font's entry stays where it is as others are added; a page may use some dozens of fonts.
     std::unordered_map<const fz_font*, Font> m_fonts;
     Font* m_recent[size_t(1) << kRecentBits] = {};
+    size_t m_fontBytes = 0; // of the font files of the fonts kept
 };
 
 } // namespace docora
