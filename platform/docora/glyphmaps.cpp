@@ -151,16 +151,24 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
     return out;
 }
 
-template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
+// The mended text on its way, in the error frame that drops it. Out of line: a function with
+// an error frame (setjmp) is never inlined, and the usual text needs none.
+template <class Forward>
+__attribute__((noinline)) void forwardMended(fz_context* ctx, fz_text* mapped, Forward forward)
 {
-    fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
-    if (!mapped) { // the text as it is: no reference to keep, no error frame to drop one in
-        forward(text);
-        return;
-    }
     fz_try(ctx) forward(mapped);
     fz_always(ctx) fz_drop_text(ctx, mapped);
     fz_catch(ctx) fz_rethrow(ctx);
+}
+
+template <class Forward>
+inline void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
+{
+    fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
+    if (!mapped) // the text as it is: no reference to keep, no error frame to drop one in
+        forward(text);
+    else
+        forwardMended(ctx, mapped, forward);
 }
 
 void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
