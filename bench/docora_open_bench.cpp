@@ -18,6 +18,12 @@
 //                       tessel_textline of another build, that one runs too (before_ratio: this
 //                       build's figure over it). Every page's links go through the engine's link
 //                       guard there, so documents with thousands of internal links show its cost.
+//                       Measured as with BENCH_CALLGRIND=1 against the build at 3261ebd
+//                       (instructions, before_ratio), the documents with the most internal links:
+//                       10-ctex (8,037 links) 0.985, 45-njuthesis (3,611) 0.986, 43-bithesis
+//                       (2,905) 0.990, 30-cquthesis (1,447) 0.993, 44-buctthesis (1,196) 0.988,
+//                       09-lshort-chinese (1,011) 0.989; no document of the 50 over 1.000 (the
+//                       highest 0.9997: 06-seuthesis, 29-uestcthesis).
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;

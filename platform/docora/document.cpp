@@ -286,6 +286,7 @@ void Document::close()
     m_closed = true;
     m_runs.clear(); // they hold the document's fonts and images
     m_shadePictures.clear();
+    m_wideNames.clear(); // it holds the document's fonts
     m_doc.reset();
     std::lock_guard<std::mutex> boundsLock(m_boundsMutex);
     m_bounds.clear();

@@ -13,6 +13,7 @@
 #include "muptr.h"
 #include "pagerecording.h"
 #include "shadepictures.h"
+#include "widenames.h"
 
 #include <condition_variable>
 #include <list>
@@ -104,6 +105,10 @@ public:
     // a shading drawn on many pages, or many times on one, is one picture.
     ShadePictures& shadePictures(const Access&) { return m_shadePictures; }
 
+    // The glyph names of the document's fonts as the character filter reads them (widenames.h),
+    // under the caller's Access.
+    WideNames& wideNames(const Access&) { return m_wideNames; }
+
     // Garbled-text repair maps applied to every text read from the document (null = none).
     std::shared_ptr<const GlyphMaps> glyphMaps();
     void setGlyphMaps(std::shared_ptr<const GlyphMaps> maps);
@@ -137,6 +142,7 @@ private:
     int m_runsState = 0;
     int memoryState(const Access& access); // changes as the document does in memory
     ShadePictures m_shadePictures; // under m_mutex
+    WideNames m_wideNames;         // under m_mutex
 
     // Taken before m_mutex: a page's pictures are loaded under it.
     std::mutex m_picturesMutex;

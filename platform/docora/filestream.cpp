@@ -129,13 +129,21 @@ fz_stream* openFileStream(fz_context* ctx, int fd)
     if (own < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot open file: %s", std::strerror(errno));
     FileState* state = nullptr;
-    fz_try(ctx) { state = fz_malloc_struct(ctx, FileState); }
+    // The pieces' bytes are written before they are read: only what tells them apart is zeroed
+    // (clearing all 256 KB of them cost a quarter of a million instructions on every open).
+    fz_try(ctx) { state = static_cast<FileState*>(fz_malloc(ctx, sizeof(FileState))); }
     fz_catch(ctx)
     {
         ::close(own);
         fz_rethrow(ctx);
     }
     state->fd = own;
+    state->clock = 0;
+    for (Piece& piece : state->pieces) {
+        piece.start = 0;
+        piece.length = 0;
+        piece.used = 0;
+    }
     fz_stream* stm = fz_new_stream(ctx, state, nextPiece, dropState); // drops it on failure
     stm->seek = seekTo;
     return stm;

@@ -56,7 +56,7 @@ bool readMap(const std::filesystem::path& file, GlyphMaps& maps)
 struct CharacterDevice {
     ForwardDevice base;
     std::shared_ptr<const GlyphMaps>* maps; // owned, may hold null; the device memory is MuPDF's
-    WideNames* wide;                        // owned
+    WideNames* wide;                        // the document's
 };
 
 CharacterDevice* self(fz_device* dev) { return reinterpret_cast<CharacterDevice*>(dev); }
@@ -103,6 +103,10 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
             WideNames::Font* names = wide.fontOf(ctx, span->font);
             if (!glyphs && !names)
                 continue; // every character stays
+            if (!glyphs) { // the usual span: its glyphs' names alone
+                any = names->mendsAny(ctx, span->items, span->len, all) || any;
+                continue;
+            }
             for (int i = 0; i < span->len && (all || !any); ++i) {
                 bool mapped = false;
                 const fz_text_item& item = span->items[i];
@@ -147,23 +151,31 @@ fz_text* mendedText(fz_context* ctx, const GlyphMaps* maps, WideNames& wide, con
     return out;
 }
 
-template <class Forward> void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
+// The mended text on its way, in the error frame that drops it. Out of line: a function with
+// an error frame (setjmp) is never inlined, and the usual text needs none.
+template <class Forward>
+__attribute__((noinline)) void forwardMended(fz_context* ctx, fz_text* mapped, Forward forward)
 {
-    fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
-    if (!mapped) { // the text as it is: no reference to keep, no error frame to drop one in
-        forward(text);
-        return;
-    }
     fz_try(ctx) forward(mapped);
     fz_always(ctx) fz_drop_text(ctx, mapped);
     fz_catch(ctx) fz_rethrow(ctx);
+}
+
+template <class Forward>
+inline void withMapped(fz_context* ctx, fz_device* dev, const fz_text* text, Forward forward)
+{
+    fz_text* mapped = mendedText(ctx, self(dev)->maps->get(), *self(dev)->wide, text);
+    if (!mapped) // the text as it is: no reference to keep, no error frame to drop one in
+        forward(text);
+    else
+        forwardMended(ctx, mapped, forward);
 }
 
 void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](const fz_text* t) {
-        fz_fill_text(ctx, targetOf(dev), t, ctm, cs, color, alpha, cp);
+        passFillText(ctx, dev, t, ctm, cs, color, alpha, cp);
     });
 }
 
@@ -171,7 +183,7 @@ void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     withMapped(ctx, dev, text, [&](const fz_text* t) {
-        fz_stroke_text(ctx, targetOf(dev), t, st, ctm, cs, color, alpha, cp);
+        passStrokeText(ctx, dev, t, st, ctm, cs, color, alpha, cp);
     });
 }
 
@@ -192,14 +204,13 @@ void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const 
 void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
 {
     withMapped(ctx, dev, text,
-               [&](const fz_text* t) { fz_ignore_text(ctx, targetOf(dev), t, ctm); });
+               [&](const fz_text* t) { passIgnoreText(ctx, dev, t, ctm); });
 }
 
 void dropDevice(fz_context*, fz_device* dev)
 {
     delete self(dev)->maps;
     self(dev)->maps = nullptr;
-    delete self(dev)->wide;
     self(dev)->wide = nullptr;
 }
 
@@ -240,14 +251,14 @@ std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder)
     return maps;
 }
 
-fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_ptr<const GlyphMaps> maps)
+fz_device* newCharacterDevice(fz_context* ctx, fz_device* target,
+                              std::shared_ptr<const GlyphMaps> maps, WideNames& wide)
 {
     // Allocated before the device, so that no C++ exception leaves through MuPDF's frames.
     auto* keptMaps = new (std::nothrow) std::shared_ptr<const GlyphMaps>(std::move(maps));
-    auto* wide = new (std::nothrow) WideNames;
     CharacterDevice* dev = nullptr;
     fz_try(ctx) {
-        if (!keptMaps || !wide) {
+        if (!keptMaps) {
             noteOutOfMemory();
             fz_throw(ctx, FZ_ERROR_MEMORY, "cannot make the text's character device");
         }
@@ -255,12 +266,12 @@ fz_device* newCharacterDevice(fz_context* ctx, fz_device* target, std::shared_pt
     }
     fz_catch(ctx) {
         delete keptMaps;
-        delete wide;
         fz_rethrow(ctx);
     }
+    wide.keepWithinBounds();
     forwardTo(&dev->base, target);
     dev->maps = keptMaps;
-    dev->wide = wide;
+    dev->wide = &wide;
     dev->base.super.drop_device = dropDevice;
 
     dev->base.super.fill_text = fillText;

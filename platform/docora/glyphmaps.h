@@ -12,6 +12,8 @@
 
 namespace docora {
 
+class WideNames;
+
 struct GlyphMaps {
     // font key -> glyph id -> character
     std::unordered_map<int, std::unordered_map<int, char32_t>> fonts;
@@ -26,9 +28,10 @@ int fontKey(fz_context* ctx, fz_font* font);
 std::shared_ptr<const GlyphMaps> loadGlyphMaps(const std::string& utf8Folder);
 
 // A device that hands everything to target, with the characters of mapped glyphs replaced
-// (maps may be null) and those the engine cut to 16 bits taken whole from their glyphs' names.
-// The caller closes and drops it before closing target.
+// (maps may be null) and those the engine cut to 16 bits taken whole from their glyphs' names,
+// read once into wide (the document's, used under its lock while the device runs). The caller
+// closes and drops it before closing target.
 fz_device* newCharacterDevice(fz_context* ctx, fz_device* target,
-                              std::shared_ptr<const GlyphMaps> maps);
+                              std::shared_ptr<const GlyphMaps> maps, WideNames& wide);
 
 } // namespace docora

@@ -2,6 +2,7 @@
 
 #include "enginelog.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -68,23 +69,24 @@ int repairFlag(pdf_document* pdf)
 
 // MuPDF's name lookup compares the name with limits and keys as they stand: pdf_objcmp orders
 // strings by their bytes, and finds a name or a reference unequal to everything, in no order.
-bool plainString(pdf_obj* obj)
+// The readings below run inside one error frame (muCall) on objects settled before.
+bool plainString(fz_context* ctx, pdf_obj* obj)
 {
-    return !isReference(obj) && pdf_is_string(mu(), obj);
+    return !pdf_is_indirect(ctx, obj) && pdf_is_string(ctx, obj);
 }
 
-int compared(pdf_obj* a, pdf_obj* b)
+bool plainString(pdf_obj* obj)
 {
-    return muCall([&](fz_context* c) { return pdf_objcmp(c, a, b); });
+    return plainString(mu(), obj);
 }
 
 // Whether the /Names array of a leaf holds name, searched as MuPDF does: in order, then one by one.
-bool leafHolds(pdf_obj* names, pdf_obj* name)
+bool leafHolds(fz_context* ctx, pdf_obj* names, pdf_obj* name)
 {
-    const int entries = lengthOf(names) / 2;
+    const int entries = pdf_array_len(ctx, names) / 2;
     for (int l = 0, r = entries - 1; l <= r;) {
         const int m = (l + r) / 2;
-        const int order = compared(name, itemOf(names, 2 * m).get());
+        const int order = pdf_objcmp(ctx, name, pdf_array_get(ctx, names, 2 * m));
         if (order == 0)
             return true;
         if (order < 0)
@@ -93,15 +95,16 @@ bool leafHolds(pdf_obj* names, pdf_obj* name)
             l = m + 1;
     }
     for (int i = 0; i < entries; ++i)
-        if (compared(name, itemOf(names, 2 * i).get()) == 0)
+        if (pdf_objcmp(ctx, name, pdf_array_get(ctx, names, 2 * i)) == 0)
             return true;
     return false;
 }
 
 // The first (end 0) or last (end 1) name a kid's /Limits give.
-ObjPtr limitOf(pdf_obj* kid, int end)
+pdf_obj* limitOf(fz_context* ctx, pdf_obj* kid, int end)
 {
-    return itemOf(resolved(member(kid, PDF_NAME(Limits)).get()).get(), end);
+    return pdf_array_get(ctx, pdf_resolve_indirect_chain(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Limits))),
+                         end);
 }
 
 } // namespace
@@ -227,6 +230,7 @@ void LinkGuard::followRepair(pdf_document* pdf)
     m_namesSettled = false;
     m_namesLeftOut = false;
     m_nameWays = 0;
+    m_nameKeysSettled = false;
     m_pages.clear();
     m_treeNodes.clear();
     m_nameNodes.clear();
@@ -246,10 +250,15 @@ void LinkGuard::settleNamesFor(pdf_document* pdf, pdf_obj* name)
         ObjPtr root(muCall([&](fz_context* c) {
             return pdf_keep_obj(c, pdf_dict_get(c, pdf_trailer(c, pdf), PDF_NAME(Root)));
         }));
-        settleKeys(pdf, root.get(), {PDF_NAME(Dests), PDF_NAME(Names)});
-        ObjPtr names = member(root.get(), PDF_NAME(Names));
-        settleKeys(pdf, names.get(), {PDF_NAME(Dests)});
-        ObjPtr tree = member(names.get(), PDF_NAME(Dests));
+        if (!m_nameKeysSettled) { // read alike by every lookup after this one
+            settleKeys(pdf, root.get(), {PDF_NAME(Dests), PDF_NAME(Names)});
+            settleKeys(pdf, member(root.get(), PDF_NAME(Names)).get(), {PDF_NAME(Dests)});
+            m_nameKeysSettled = true;
+        }
+        ObjPtr tree(muCall([&](fz_context* c) {
+            pdf_obj* names = pdf_dict_get(c, root.get(), PDF_NAME(Names));
+            return pdf_keep_obj(c, pdf_dict_get(c, names, PDF_NAME(Dests)));
+        }));
         if (!tree || !within) {
             m_namesSettled = true;
         } else if (++m_nameWays > kNameWays || !settleNamePath(pdf, tree.get(), name)) {
@@ -275,21 +284,31 @@ bool LinkGuard::settleNamePath(pdf_document* pdf, pdf_obj* root, pdf_obj* name)
     if (!plainString(name))
         return false;
     const bool bounded = m_pastBounds == PastBounds::LeaveOut;
-    std::unordered_set<int> onPath;
+    std::vector<int> onPath; // a few levels
     ObjPtr node = kept(root);
     for (int depth = 0; depth <= kMaxNameDepth || !bounded; ++depth) {
         const int number = isReference(node.get()) ? numberOf(node.get()) : 0;
-        if (number > 0 && !onPath.insert(number).second)
+        if (number > 0 && std::find(onPath.begin(), onPath.end(), number) != onPath.end())
             return false;
+        if (number > 0)
+            onPath.push_back(number);
         const bool known = number > 0 && m_nameNodes.count(number) > 0;
         if (!known)
             settleNameNode(pdf, node.get());
-        ObjPtr kids = resolved(member(node.get(), PDF_NAME(Kids)).get());
-        const int n = lengthOf(kids.get());
+        int n = 0;
+        ObjPtr kids(muCall([&](fz_context* c) {
+            pdf_obj* k = pdf_resolve_indirect_chain(c, pdf_dict_get(c, node.get(), PDF_NAME(Kids)));
+            n = pdf_array_len(c, k);
+            return pdf_keep_obj(c, k);
+        }));
         if (n == 0) {
             if (number > 0)
                 m_nameNodes.insert(number);
-            return leafHolds(resolved(member(node.get(), PDF_NAME(Names)).get()).get(), name);
+            return muCall([&](fz_context* c) {
+                return leafHolds(c, pdf_resolve_indirect_chain(
+                                        c, pdf_dict_get(c, node.get(), PDF_NAME(Names))),
+                                 name);
+            });
         }
         if (!known) {
             if (bounded && size_t(n) > kMaxNameNodes)
@@ -298,27 +317,37 @@ bool LinkGuard::settleNamePath(pdf_document* pdf, pdf_obj* root, pdf_obj* name)
             for (int i = 0; i < n; ++i) {
                 ObjPtr kid = itemOf(kids.get(), i);
                 settleNameLimits(pdf, kid.get());
-                ObjPtr first = limitOf(kid.get(), 0), last = limitOf(kid.get(), 1);
-                if (!plainString(first.get()) || !plainString(last.get()) ||
-                    compared(first.get(), last.get()) > 0 ||
-                    (lastBefore && compared(lastBefore.get(), first.get()) >= 0))
+                // The kid's limits, in order and after the kid's before (its last, kept).
+                pdf_obj* const before = lastBefore.get();
+                pdf_obj* last = muCall([&](fz_context* c) -> pdf_obj* {
+                    pdf_obj* first = limitOf(c, kid.get(), 0);
+                    pdf_obj* end = limitOf(c, kid.get(), 1);
+                    if (!plainString(c, first) || !plainString(c, end) ||
+                        pdf_objcmp(c, first, end) > 0 || (before && pdf_objcmp(c, before, first) >= 0))
+                        return nullptr;
+                    return pdf_keep_obj(c, end);
+                });
+                if (!last)
                     return false;
-                lastBefore = std::move(last);
+                lastBefore.reset(last);
             }
             if (number > 0)
                 m_nameNodes.insert(number);
         }
-        ObjPtr holder;
-        for (int l = 0, r = n - 1; l <= r && !holder;) {
-            const int m = (l + r) / 2;
-            ObjPtr kid = itemOf(kids.get(), m);
-            if (compared(name, limitOf(kid.get(), 0).get()) < 0)
-                r = m - 1;
-            else if (compared(name, limitOf(kid.get(), 1).get()) > 0)
-                l = m + 1;
-            else
-                holder = std::move(kid);
-        }
+        // The kid whose limits hold the name, found in order as MuPDF does.
+        ObjPtr holder(muCall([&](fz_context* c) -> pdf_obj* {
+            for (int l = 0, r = n - 1; l <= r;) {
+                const int m = (l + r) / 2;
+                pdf_obj* kid = pdf_array_get(c, kids.get(), m);
+                if (pdf_objcmp(c, name, limitOf(c, kid, 0)) < 0)
+                    r = m - 1;
+                else if (pdf_objcmp(c, name, limitOf(c, kid, 1)) > 0)
+                    l = m + 1;
+                else
+                    return pdf_keep_obj(c, kid);
+            }
+            return nullptr;
+        }));
         if (!holder)
             return false;
         node = std::move(holder);

@@ -95,6 +95,7 @@ private:
     bool m_namesSettled = false;         // the whole name tree
     bool m_namesLeftOut = false;
     int m_nameWays = 0;                  // lookups that walked their way down the tree
+    bool m_nameKeysSettled = false;      // the catalog's /Dests and /Names, /Names's /Dests
     std::unordered_set<int> m_pages;     // pages whose links were settled
     std::unordered_set<int> m_treeNodes; // page tree objects settled with all above them
     std::unordered_set<int> m_nameNodes; // name tree nodes settled with their kids, kids in order

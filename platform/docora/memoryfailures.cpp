@@ -3,6 +3,7 @@
 #include "mucontext.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,9 +13,14 @@ namespace {
 thread_local bool t_allocationFailed = false;
 thread_local long t_failures = 0;
 std::atomic<long> g_failures{0};
-// Threads whose latest allocation failed: while none has, a successful allocation looks up no
-// thread-local flag (a lookup costs a call in a shared library, on every MuPDF allocation).
-std::atomic<int> g_pendingFailures{0};
+
+// What an allocation reads before it takes the usual way (the C library's, only a failure
+// noted): the threads whose latest allocation failed (the low half) and whether failures are
+// asked for (kFailuresAsked). While it is 0 nothing else is read, no thread-local flag (a lookup
+// costs a call in a shared library) and no failure setting: MuPDF allocates several times per
+// glyph.
+constexpr uint64_t kFailuresAsked = uint64_t(1) << 32;
+std::atomic<uint64_t> g_checks{0};
 
 // The size from which MuPDF's allocations fail; 0: none fails.
 std::atomic<size_t> g_failFrom{0};
@@ -26,7 +32,7 @@ void clearFailed()
 {
     if (t_allocationFailed) {
         t_allocationFailed = false;
-        g_pendingFailures.fetch_sub(1, std::memory_order_relaxed);
+        g_checks.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -37,33 +43,43 @@ bool fails(size_t size)
            (!g_failInFontsOnly.load(std::memory_order_relaxed) || holdsFontLock());
 }
 
-void* noted(void* p)
+__attribute__((noinline)) void* noted(void* p)
 {
     if (p == nullptr) {
         if (!t_allocationFailed) {
             t_allocationFailed = true;
-            g_pendingFailures.fetch_add(1, std::memory_order_relaxed);
+            g_checks.fetch_add(1, std::memory_order_relaxed);
         }
-    } else if (g_pendingFailures.load(std::memory_order_relaxed) != 0) {
+    } else if (g_checks.load(std::memory_order_relaxed) != 0) {
         clearFailed();
     }
     return p;
 }
 
+__attribute__((noinline)) void* checkedMalloc(size_t size)
+{
+    return noted(fails(size) ? nullptr : std::malloc(size));
+}
+
+__attribute__((noinline)) void* checkedRealloc(void* old, size_t size)
+{
+    return noted(fails(size) ? nullptr : std::realloc(old, size));
+}
+
 void* countedMalloc(void*, size_t size)
 {
-    // The usual case first, with nothing to note: no failures asked for, none pending.
-    if (g_failFrom.load(std::memory_order_relaxed) == 0 &&
-        g_pendingFailures.load(std::memory_order_relaxed) == 0) {
-        void* p = std::malloc(size);
-        return p ? p : noted(nullptr);
-    }
-    return noted(fails(size) ? nullptr : std::malloc(size));
+    if (__builtin_expect(g_checks.load(std::memory_order_relaxed) != 0, 0))
+        return checkedMalloc(size);
+    void* p = std::malloc(size);
+    return __builtin_expect(p != nullptr, 1) ? p : noted(p);
 }
 
 void* countedRealloc(void*, void* old, size_t size)
 {
-    return noted(fails(size) ? nullptr : std::realloc(old, size));
+    if (__builtin_expect(g_checks.load(std::memory_order_relaxed) != 0, 0))
+        return checkedRealloc(old, size);
+    void* p = std::realloc(old, size);
+    return __builtin_expect(p != nullptr, 1) ? p : noted(p);
 }
 
 void countedFree(void*, void* p) { std::free(p); }
@@ -76,6 +92,10 @@ void readFailingAllocations()
     g_failFrom = text != nullptr ? size_t(std::strtoull(text, nullptr, 10)) : size_t(0);
     const char* where = std::getenv("DOCORA_FAIL_ALLOCATIONS_IN");
     g_failInFontsOnly = where != nullptr && std::strcmp(where, "fonts") == 0;
+    if (g_failFrom != 0)
+        g_checks.fetch_or(kFailuresAsked, std::memory_order_relaxed);
+    else
+        g_checks.fetch_and(~kFailuresAsked, std::memory_order_relaxed);
 }
 
 fz_alloc_context* countingAllocator()
@@ -86,7 +106,7 @@ fz_alloc_context* countingAllocator()
 
 void noteMuError()
 {
-    if (g_pendingFailures.load(std::memory_order_relaxed) == 0 || !t_allocationFailed)
+    if ((g_checks.load(std::memory_order_relaxed) & ~kFailuresAsked) == 0 || !t_allocationFailed)
         return;
     clearFailed();
     noteOutOfMemory();

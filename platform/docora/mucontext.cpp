@@ -21,16 +21,25 @@ namespace {
 // fails makes the scavenging allocator evict the store, and a font evicted there is dropped,
 // which takes the font lock again. A plain lock waited for itself there for ever; a nested take
 // by the holder only counts, as MuPDF allows its locks to be recursive. The lock keeps its
-// holder (the thread's record, which the thread's context hands the callbacks as their user
-// pointer: a thread-local lookup in this shared library is a call), so only a take that finds
-// the lock held asks whether the taker holds it.
+// holder's id, so only a take that finds the lock held asks whether the taker holds it.
 //
 // Each lock is its holder (null while free) and the holder's takes beyond its first, which only
 // the holder touches; apart, so that a lock's index is all its address needs.
 struct Locks {
     std::atomic<const void*> holders[FZ_LOCK_MAX];
-    int nested[FZ_LOCK_MAX];
+    long nested[FZ_LOCK_MAX];
 } g_locks; // one base address for both
+
+// The calling thread's id for the locks, the same whether MuPDF calls them from the thread's
+// own context or from the base context (FreeType's allocations, on any thread): the thread
+// pointer, one register read, which differs between live threads; elsewhere the address of a
+// thread-local byte without a destructor, which needs no first-use guard.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+inline const void* threadId() { return __builtin_thread_pointer(); }
+#else
+thread_local char t_lockId;
+inline const void* threadId() { return &t_lockId; }
+#endif
 
 __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void* holder)
 {
@@ -60,27 +69,28 @@ __attribute__((noinline)) void lockHeld(int lock, const void* taker, const void*
     }
 }
 
-void take(int lock, const void* taker)
+void lockFn(void*, int lock)
 {
+    const void* taker = threadId();
     const void* holder = nullptr;
     if (!g_locks.holders[lock].compare_exchange_strong(holder, taker, std::memory_order_acquire,
                                                        std::memory_order_relaxed))
         lockHeld(lock, taker, holder);
 }
 
-void giveBack(int lock)
+__attribute__((noinline)) void nestedGiveBack(int lock) { --g_locks.nested[lock]; }
+
+void unlockFn(void*, int lock)
 {
-    if (g_locks.nested[lock] > 0)
-        --g_locks.nested[lock];
-    else
-        g_locks.holders[lock].store(nullptr, std::memory_order_release);
+    if (__builtin_expect(g_locks.nested[lock] != 0, 0))
+        return nestedGiveBack(lock); // out of line: the usual release is a compare and a store
+    g_locks.holders[lock].store(nullptr, std::memory_order_release);
 }
 
-// Only the holder stores itself as the holder, and clears it as it lets go.
-bool heldBy(int lock, const void* taker)
-{
-    return g_locks.holders[lock].load(std::memory_order_relaxed) == taker;
-}
+// The calling thread's context as mu() reads it: a plain pointer, which needs no first-use
+// guard (the record below, with its destructor, does); null until the clone is made and after
+// the thread's end dropped it.
+thread_local fz_context* t_context = nullptr;
 
 struct ThreadContext {
     fz_context* ctx = nullptr;
@@ -88,17 +98,11 @@ struct ThreadContext {
     {
         fz_drop_context(ctx);
         ctx = nullptr; // a late call on this thread clones afresh instead of using the dropped one
+        t_context = nullptr;
     }
 };
 
 thread_local ThreadContext t_thread;
-
-// The calling thread's record. The base context (whose allocator FreeType's allocations use,
-// on any thread) hands the callbacks no user pointer; they find the same record through this.
-__attribute__((noinline)) const void* thisThread() { return &t_thread; }
-
-void lockFn(void* user, int lock) { take(lock, user ? user : thisThread()); }
-void unlockFn(void*, int lock) { giveBack(lock); }
 
 void warningFn(void*, const char* message) { logLine(4, "mupdf warning: %s", message); }
 void errorFn(void*, const char* message)
@@ -128,20 +132,35 @@ fz_context* baseContext()
 
 } // namespace
 
-bool holdsFontLock() { return heldBy(FZ_LOCK_FREETYPE, thisThread()); }
+bool holdsFontLock()
+{
+    // Only the holder stores itself as the holder, and clears it as it lets go.
+    return g_locks.holders[FZ_LOCK_FREETYPE].load(std::memory_order_relaxed) == threadId();
+}
 
-fz_context* mu()
+namespace {
+
+__attribute__((noinline)) fz_context* cloneForThread()
 {
     ThreadContext& local = t_thread;
     if (!local.ctx) {
         local.ctx = fz_clone_context(baseContext());
         if (!local.ctx)
             throw std::bad_alloc();
-        local.ctx->locks.user = &local;
         fz_set_warning_callback(local.ctx, warningFn, nullptr);
         fz_set_error_callback(local.ctx, errorFn, nullptr);
     }
+    t_context = local.ctx;
     return local.ctx;
+}
+
+} // namespace
+
+fz_context* mu()
+{
+    if (fz_context* ctx = t_context)
+        return ctx;
+    return cloneForThread();
 }
 
 void muEmptyStore() { fz_empty_store(mu()); }

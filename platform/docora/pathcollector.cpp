@@ -76,14 +76,14 @@ void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
               fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     collect(ctx, dev, path, ctm);
-    fz_fill_path(ctx, targetOf(dev), path, evenOdd, ctm, cs, color, alpha, cp);
+    passFillPath(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp);
 }
 
 void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                 fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
 {
     collect(ctx, dev, path, ctm);
-    fz_stroke_path(ctx, targetOf(dev), path, stroke, ctm, cs, color, alpha, cp);
+    passStrokePath(ctx, dev, path, stroke, ctm, cs, color, alpha, cp);
 }
 
 } // namespace

@@ -37,7 +37,9 @@ public:
     void add(int kind, const int32_t* coords)
     {
         m_kinds.push_back(int8_t(kind));
-        m_coords.insert(m_coords.end(), coords, coords + coordsOf(kind));
+        // One at a time: a range insert of two to eight values took a call of its own.
+        for (size_t i = 0, n = coordsOf(kind); i < n; ++i)
+            m_coords.push_back(coords[i]);
         m_lines = m_lines || kind == 1 || kind == 2;
     }
     // Ends the path being added: kept when a line or a rectangle is among its segments.

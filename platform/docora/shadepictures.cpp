@@ -76,7 +76,7 @@ void fillShadeAsPicture(fz_context* ctx, fz_device* self, fz_shade* shade, fz_ma
     if (!image)
         return;
     fz_try(ctx)
-        fz_fill_image(ctx, target, image, place, alpha, params);
+        passFillImage(ctx, self, image, place, alpha, params);
     fz_always(ctx)
         fz_drop_image(ctx, image);
     fz_catch(ctx)

@@ -203,7 +203,9 @@ void loadModel(Document& doc, int page, TextModel& model, CollectedPaths* paths,
         if (imagesOnly)
             filter.reset(muCall([&](fz_context* c) { return newTextDropDevice(c, shades.get()); }));
         else
-            filter.reset(muCall([&](fz_context* c) { return newCharacterDevice(c, shades.get(), maps); }));
+            filter.reset(muCall([&](fz_context* c) {
+                return newCharacterDevice(c, shades.get(), maps, doc.wideNames(access));
+            }));
         fz_device* into = filter ? filter.get() : text.get();
         // The paths come from the same run, so the page's content is interpreted once. They are
         // given relative to the corner of the page's bounds, which on the usual page (bounds

@@ -1,5 +1,7 @@
 #include "widenames.h"
 
+#include <algorithm>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -7,6 +9,8 @@ namespace docora {
 
 char32_t wideCharacterOfName(std::string_view name)
 {
+    if (name.empty() || name[0] != 'u') // most names, at once ("a", "fi", "space", ".notdef")
+        return 0;
     const size_t end = name.find_first_of("._");
     if (end != std::string_view::npos)
         name = name.substr(0, end);
@@ -31,27 +35,35 @@ char32_t wideCharacterOfName(std::string_view name)
     return digits <= 6 && c > 0xFFFF && c <= 0x10FFFF ? c : 0;
 }
 
-WideNames::Font* WideNames::fontOf(fz_context* ctx, fz_font* font)
+WideNames::Font* WideNames::find(fz_context* ctx, fz_font* font)
 {
     if (!font)
         return nullptr;
-    if (!m_last || m_last->m_font.get() != font) {
-        m_last = nullptr;
-        for (Font& f : m_fonts)
-            if (f.m_font.get() == font)
-                m_last = &f;
-        if (!m_last) {
-            Font entry;
-            entry.m_font.reset(fz_keep_font(ctx, font));
-            auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
-            entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
-            if (entry.m_named && face->num_glyphs <= Font::kTableGlyphs)
-                entry.m_table.assign(size_t(face->num_glyphs), Font::kUnread);
-            m_fonts.push_back(std::move(entry));
-            m_last = &m_fonts.back();
+    auto known = m_fonts.find(font);
+    if (known == m_fonts.end()) {
+        Font entry; // whole before it is kept
+        entry.m_font.reset(fz_keep_font(ctx, font));
+        auto face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
+        entry.m_named = face != nullptr && FT_HAS_GLYPH_NAMES(face);
+        if (entry.m_named && face->num_glyphs > 0 && face->num_glyphs <= Font::kTableGlyphs) {
+            entry.m_tableSize = unsigned(face->num_glyphs);
+            entry.m_table.reset(new char32_t[entry.m_tableSize]);
+            std::fill_n(entry.m_table.get(), entry.m_tableSize, Font::kUnread);
         }
+        known = m_fonts.emplace(font, std::move(entry)).first;
+        if (font->buffer)
+            m_fontBytes += fz_buffer_storage(ctx, font->buffer, nullptr);
     }
-    return m_last->m_named ? m_last : nullptr;
+    Font& entry = known->second;
+    m_recent[recentSlot(font)] = &entry;
+    return &entry;
+}
+
+void WideNames::clear()
+{
+    m_fonts.clear();
+    std::fill(std::begin(m_recent), std::end(m_recent), nullptr);
+    m_fontBytes = 0;
 }
 
 char32_t WideNames::Font::read(fz_context* ctx, int gid)
@@ -61,13 +73,13 @@ char32_t WideNames::Font::read(fz_context* ctx, int gid)
     return wideCharacterOfName(name);
 }
 
-int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
+int WideNames::Font::mendOnce(fz_context* ctx, int gid, int ucs)
 {
     if (gid < 0 || ucs < 0 || ucs > 0xFFFF)
         return ucs;
     char32_t wide;
-    if (size_t(gid) < m_table.size()) {
-        char32_t& known = m_table[size_t(gid)];
+    if (unsigned(gid) < m_tableSize) {
+        char32_t& known = m_table[gid];
         if (known == kUnread)
             known = read(ctx, gid);
         wide = known;
@@ -77,7 +89,28 @@ int WideNames::Font::mend(fz_context* ctx, int gid, int ucs)
             known = m_more.emplace(gid, read(ctx, gid)).first;
         wide = known->second;
     }
-    return wide != 0 && int(wide & 0xFFFF) == ucs ? int(wide) : ucs;
+    return answer(wide, ucs);
+}
+
+bool WideNames::Font::mendsAny(fz_context* ctx, const fz_text_item* items, int n, bool all)
+{
+    const char32_t* table = m_table.get();
+    const unsigned size = m_tableSize;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const int gid = items[i].gid;
+        const int ucs = items[i].ucs;
+        const char32_t wide = unsigned(gid) < size ? table[gid] : kUnread;
+        // A name read before gave 0 or a character beyond U+FFFF: mended when 16 bits kept ucs.
+        const bool mended = wide != kUnread ? wide != 0 && int(wide & 0xFFFF) == ucs
+                                            : mendOnce(ctx, gid, ucs) != ucs;
+        if (mended) {
+            any = true;
+            if (!all)
+                break;
+        }
+    }
+    return any;
 }
 
 } // namespace docora

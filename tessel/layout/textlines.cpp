@@ -102,15 +102,15 @@ bool IsDigit(char16_t c) {
 }
 
 bool IsRomanLetter(char16_t c) {
-    // Setting bit 5 lower-cases an ASCII capital and maps nothing else onto these letters.
-    const char16_t lower = c | u'\x20';
-    return lower == u'i' || lower == u'v' || lower == u'x' || lower == u'l' || lower == u'c' ||
-           lower == u'd' || lower == u'm';
+    // Setting bit 5 lower-cases an ASCII capital and maps nothing else onto these letters: c, d,
+    // i, l, m, v and x, by their distance from c, in one mask.
+    const unsigned fromC = unsigned(c | u'\x20') - unsigned(u'c');
+    return fromC < 22 && ((0x280643u >> fromC) & 1u) != 0;
 }
 
 // A contents row's page number: a few Arabic digits or Roman letters. Asked of nearly every
-// word, so the first letter decides which of the two the rest must be.
-bool IsPageNumber(std::u16string_view text) {
+// word (inline), so the first letter decides which of the two the rest must be.
+inline __attribute__((always_inline)) bool IsPageNumber(std::u16string_view text) {
     if (text.empty() || text.size() > 5)
         return false;
     const auto rest = text.substr(1);

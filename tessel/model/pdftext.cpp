@@ -9,6 +9,8 @@
 #include "model/xmlwrite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -133,27 +135,74 @@ void CPDFText::ComputeMainFont() {
     double total = 0.0;
     double count = 0.0;
     // Names in order of first appearance, so that a tie keeps the first name met. The names are
-    // the words' own: the words outlive this call.
-    std::vector<std::pair<const std::u16string*, double>> weights;
+    // the words' own: the words outlive this call. A line has a few fonts: they are kept here
+    // without an allocation, any more in the list after them.
+    struct Weight {
+        const std::u16string* name;
+        double weight;
+    };
+    constexpr size_t kKept = 8;
+    Weight kept[kKept];
+    size_t used = 0;
+    std::vector<Weight> more;
+    // Four characters at a time, inline: the words of a line of ideographs ask it for each
+    // character, of font names some dozens long.
+    const auto same = [](const std::u16string& a, const std::u16string& b) {
+        const size_t n = a.size();
+        if (n != b.size())
+            return false;
+        const char16_t* p = a.data();
+        const char16_t* q = b.data();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint64_t x;
+            uint64_t y;
+            std::memcpy(&x, p + i, sizeof x);
+            std::memcpy(&y, q + i, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; i < n; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    };
+    Weight* last = nullptr; // the entry of the word before: the next word's font, most often
     for (const CPDFWord* word : m_words) {
         const double n = static_cast<double>(word->m_text.size());
         const double weight = n * word->font.size;
         total += weight;
         count += n;
-        auto it = weights.begin();
-        while (it != weights.end() && *it->first != word->font.name)
-            ++it;
-        if (it == weights.end())
-            weights.emplace_back(&word->font.name, weight);
-        else
-            it->second += weight;
+        const std::u16string& name = word->font.name;
+        if (last == nullptr || !same(*last->name, name)) {
+            last = nullptr;
+            for (size_t i = 0; i < used && last == nullptr; ++i)
+                if (same(*kept[i].name, name))
+                    last = &kept[i];
+            for (size_t i = 0; i < more.size() && last == nullptr; ++i)
+                if (same(*more[i].name, name))
+                    last = &more[i];
+            if (last == nullptr) {
+                if (used < kKept) {
+                    kept[used] = Weight{&name, 0.0};
+                    last = &kept[used++];
+                } else {
+                    more.push_back(Weight{&name, 0.0});
+                    last = &more.back();
+                }
+            }
+        }
+        last->weight += weight;
     }
-    const std::pair<const std::u16string*, double>* best = nullptr;
-    for (const auto& entry : weights)
-        if (best == nullptr || entry.second > best->second)
+    const Weight* best = nullptr;
+    for (size_t i = 0; i < used; ++i)
+        if (best == nullptr || kept[i].weight > best->weight)
+            best = &kept[i];
+    for (const Weight& entry : more)
+        if (best == nullptr || entry.weight > best->weight)
             best = &entry;
     if (best != nullptr)
-        font.name = *best->first;
+        font.name = *best->name;
     font.size = total / (count == 0.0 ? 1.0 : count);
 }
 

@@ -25,9 +25,16 @@ std::vector<CPDFRect> MergeLines(std::vector<CPDFRect> pool, bool horizontal) {
     const auto lo = [horizontal](const CPDFRect& r) { return horizontal ? r.x1 : r.y1; };
     const auto hi = [horizontal](const CPDFRect& r) -> double { return horizontal ? r.x2 : r.y2; };
     const double reach = horizontal ? 10.0 : 2.0;
+    // The lists keep their room from group to group: grown afresh for each, a page of many
+    // rules copied its lines over and over.
+    merged.reserve(pool.size());
+    std::vector<CPDFRect> group;
+    std::vector<CPDFRect> rest;
+    group.reserve(pool.size());
+    rest.reserve(pool.size());
     while (!pool.empty()) {
-        std::vector<CPDFRect> group{pool.front()};
-        std::vector<CPDFRect> rest;
+        group.assign(1, pool.front());
+        rest.clear();
         for (size_t i = 1; i < pool.size(); ++i)
             (std::fabs(key(pool[0]) - key(pool[i])) < 1.2 ? group : rest).push_back(pool[i]);
         pool.swap(rest);
