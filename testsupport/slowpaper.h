@@ -106,19 +106,9 @@ public:
                 reads << QStringLiteral("%1+%2").arg(all[i].offset).arg(all[i].size);
         return reads;
     }
-    // Every request on the file itself (not its folder) by process's window thread, as
-    // "request" or "read offset+size".
-    QStringList windowRequests(qint64 process) const {
-        QStringList requests;
-        const QString file = QLatin1Char('/') + QFileInfo(m_path).fileName();
-        for (const SlowMount::Request& request : m_slow->requests())
-            if (request.process == process && request.thread == process && request.path == file)
-                requests
-                    << (request.request == QLatin1String("read")
-                            ? QStringLiteral("read %1+%2").arg(request.offset).arg(request.size)
-                            : request.request);
-        return requests;
-    }
+    // Every request by process's window thread on any file of the share (the document, a note
+    // file beside it, ...), as SlowMount::windowRequests.
+    QStringList windowRequests(qint64 process) const { return m_slow->windowRequests(process); }
     // How many reads of the file were made so far, by anyone.
     int readCount() const { return m_slow->reads().size(); }
     // The file itself, outside the slow mount (reading it there is not logged).
