@@ -721,7 +721,9 @@ TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
     EXPECT_EQ(signsWhileDownloading, QStringList{"true"});
     EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"}));
-    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    // The reopen looks at the package off the window's thread first.
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"lecture"}; }))
+        << tabTexts().join(", ").toStdString();
     const QList<FakeRequest> downloads = requestsTo("/file");
     ASSERT_EQ(downloads.size(), 1);
     QList<QByteArray> sent;
@@ -755,7 +757,8 @@ TEST_F(PackageOpen, AWindowMinimisedDuringTheDownloadComesBackWithTheDocument) {
         return FakeReply::text(document);
     });
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
-    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"lecture"}; }))
+        << tabTexts().join(", ").toStdString();
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->isMaximized());
     EXPECT_TRUE(window->isVisible());
