@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -121,6 +123,34 @@ private:
     QString m_path;
     qint64 m_bulkEnd = 0;
     std::unique_ptr<SlowMount> m_slow;
+};
+
+// Keeps a share that answers one request at a time busy: a thread reads path from its middle
+// on until this goes (or the file ends).
+class BusyReader {
+public:
+    explicit BusyReader(const QString& path)
+        : m_thread([this, path] {
+              QFile file(path);
+              if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                  return;
+              file.seek(file.size() / 2);
+              char buffer[64 * 1024];
+              while (!m_stop && file.read(buffer, sizeof buffer) > 0) {
+              }
+          }) {}
+    ~BusyReader() { stop(); }
+    BusyReader(const BusyReader&) = delete;
+    BusyReader& operator=(const BusyReader&) = delete;
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 } // namespace testsupport

@@ -983,12 +983,9 @@ private:
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
     // The paths of second starts, in the order they came, while where they lead is looked at
     // off this thread; handed to openFileWhenReady in that order, whichever look ends first.
-    struct SecondStartFile {
-        QString path;
-        bool looked = false;
-        bool isFile = false;
-    };
-    QList<std::shared_ptr<SecondStartFile>> m_secondStartFiles;
+    DocumentPathsInOrder m_secondStartLooks;
+    // The sibling protocol's paths likewise: its answers go out in the order asked.
+    DocumentPathsInOrder m_siblingLooks;
     // The given path openFile is called for and what was found of it, while it is.
     QString m_pathFoundFor;
     FoundPath m_pathFound;
