@@ -139,19 +139,19 @@ void DocumentPathsInOrder::find(const QString& path, QObject* context,
     auto look = std::make_shared<Look>();
     look->done = std::move(done);
     m_looks.append(look);
-    findDocumentPath(path, context, [this, look, alive = std::weak_ptr<bool>(m_alive)](
-                                        const FoundPath& found) {
-        if (alive.expired())
-            return;
-        look->looked = true;
-        look->found = found;
-        while (!m_looks.isEmpty() && m_looks.first()->looked) {
-            const std::shared_ptr<Look> next = m_looks.takeFirst();
-            next->done(next->found);
-            if (alive.expired()) // done may have ended the queue's owner
-                return;
-        }
-    });
+    findDocumentPath(path, context,
+                     [this, look, alive = std::weak_ptr<bool>(m_alive)](const FoundPath& found) {
+                         if (alive.expired())
+                             return;
+                         look->looked = true;
+                         look->found = found;
+                         while (!m_looks.isEmpty() && m_looks.first()->looked) {
+                             const std::shared_ptr<Look> next = m_looks.takeFirst();
+                             next->done(next->found);
+                             if (alive.expired()) // done may have ended the queue's owner
+                                 return;
+                         }
+                     });
 }
 
 QString knownCanonicalPath(const QString& path) {

@@ -177,6 +177,11 @@ void PageRender::loadNotesAfterLegacyLook() {
         loadNotes();
         return;
     }
+    // With a note file of its own (in the data home) the older ones are not looked for.
+    if (QFileInfo(getNoteXmlPath(m_filePath, false, m_fileId)).isFile()) {
+        loadNotes();
+        return;
+    }
     // They may lie beside the document, on a file system that answers slowly: looked for and
     // read on a thread of their own; the notes load when the look answers.
     const LegacyNoteLook look = legacyNoteLook();

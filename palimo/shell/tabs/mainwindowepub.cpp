@@ -81,8 +81,8 @@ void MainWindow::closeBookLooked() {
 QMdiSubWindow* MainWindow::openEpub(const QString& path, const QString& documentId, int kind,
                                     void** openedAhead) {
     const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
-    void* handle = openedAhead ? std::exchange(*openedAhead, nullptr)
-                               : openBook(path, base, documentId);
+    void* handle =
+        openedAhead ? std::exchange(*openedAhead, nullptr) : openBook(path, base, documentId);
     if (!handle) {
         showMessageBox(this, QStringLiteral("错误"), QStringLiteral("打开文件错误!"));
         return nullptr;

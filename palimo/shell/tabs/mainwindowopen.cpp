@@ -134,8 +134,8 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
                                                            : lookAtDocumentPath(fileName);
     const QString path = found.canonical;
     // A book's or a package's id and handle taken by the look off this thread.
-    const bool bookLooked = m_pathFoundFor == fileName && !fileName.isNull() &&
-                            !path.isEmpty() && m_bookFound.found.canonical == path;
+    const bool bookLooked = m_pathFoundFor == fileName && !fileName.isNull() && !path.isEmpty() &&
+                            m_bookFound.found.canonical == path;
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : openDocumentWindow(path)) {
         bringToFront(open);
         restoreMinimisedWindow();
@@ -175,11 +175,10 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
         packagePath = path;
     }
     // A book inside a package goes to the engine like the package's other documents.
-    QMdiSubWindow* window = packagePath.isEmpty() && isEpubPath(source)
-                                ? openEpub(source, documentId, FileKind,
-                                           bookLooked ? &m_bookFound.book : nullptr)
-                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
-                                                 documentId);
+    QMdiSubWindow* window =
+        packagePath.isEmpty() && isEpubPath(source)
+            ? openEpub(source, documentId, FileKind, bookLooked ? &m_bookFound.book : nullptr)
+            : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath, documentId);
     restoreMinimisedWindow();
     if (!window)
         return -1;
@@ -226,6 +225,8 @@ void MainWindow::runOpensAfterEngine() {
             closeBookLooked();
             m_bookFound = look;
             openAfterPathFound(path, look.found, QString());
+            // The keys go to the book that came, as after an open that did not wait.
+            focusFrontDocument();
         });
     } else {
         findDocumentPath(path, this, [this, path](const FoundPath& found) {

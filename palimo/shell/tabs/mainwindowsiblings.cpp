@@ -5,7 +5,6 @@
 #include "home/hometab.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
-
 int MainWindow::openFileInMultiInstanseApp(QString fileName, QString strLastOpenPosInfo,
                                            bool bOpenWithShowTranslate, int FileKind,
                                            QString strFileIDForCloud,

@@ -61,8 +61,8 @@ QString mappedDocument(const QString& folder, const QString& packagePath) {
 }
 } // namespace
 
-QString MainWindow::prepareYktPackage(const QString& packagePath, QString* length,
-                                      QString* address, const QString* sourceRead) {
+QString MainWindow::prepareYktPackage(const QString& packagePath, QString* length, QString* address,
+                                      const QString* sourceRead) {
     const QString folder = packageFolder();
     if (!ensureDirExists(folder, true))
         return QString();

@@ -546,7 +546,8 @@ TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) 
             EXPECT_TRUE(testsupport::waitFor([&] {
                 state = windowprobe::read(socket);
                 return windowprobe::viewPage(state) == page;
-            })) << key << " did not turn to page " << page << ": "
+            })) << key
+                << " did not turn to page " << page << ": "
                 << QJsonDocument(state).toJson().toStdString();
         };
         ASSERT_TRUE(testsupport::waitFor([&] {
