@@ -474,12 +474,12 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
 // all (no read, no look at a file's attributes, no open; of the document or of any file beside
 // it): on a share that answers one request after the other each would wait behind the
 // digest's reads. So also when an older version's note file lies beside the document (its
-// notes show), and for a book on the share. The keys go to the page view after a click into
-// the page.
+// notes show), and for a book or a package on the share. The keys go to the page view after a
+// click into the page.
 TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
-    enum Kind { Plain, LegacyNotes, Book };
+    enum Kind { Plain, LegacyNotes, Book, Package };
     const struct {
         const char* name;
         bool oneAtATime;
@@ -489,6 +489,7 @@ TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) 
         {"a share answering one request at a time", true, Plain},
         {"an older version's note file beside the document", true, LegacyNotes},
         {"a book on the share", true, Book},
+        {"a package on the share", true, Package},
     };
     for (const auto& share : shares) {
         SCOPED_TRACE(share.name);
@@ -496,20 +497,48 @@ TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) 
         const QString socket = root.path() + QStringLiteral("/probe");
         const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                          QStringLiteral("PALIMO_UI_PROBE=") + socket};
-        if (share.kind == Book) {
+        if (share.kind == Book || share.kind == Package) {
             const QString source = root.path() + QStringLiteral("/share-book");
             const QString mount = root.path() + QStringLiteral("/mnt-book");
             QDir().mkpath(source);
             QDir().mkpath(mount);
-            writeColouredBook(source + QStringLiteral("/书.epub"));
+            QString name = QStringLiteral("书.epub");
+            if (share.kind == Book) {
+                writeColouredBook(source + QLatin1Char('/') + name);
+            } else {
+                // A package whose document was fetched before: it opens from the copy.
+                name = QStringLiteral("课件.ykt");
+                QFile package(source + QLatin1Char('/') + name);
+                ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+                package.write("E=https://example.invalid/descriptor.xml\n");
+                package.close();
+                const QString copies = ProgramRun::homeFolder(root.path()) +
+                                       QStringLiteral("/Documents/Vosk/palimo/ykt");
+                ASSERT_TRUE(QDir().mkpath(copies));
+                writeDocument(copies + QStringLiteral("/copy.pdf"));
+                QFile mapping(copies + QStringLiteral("/mapping.json"));
+                ASSERT_TRUE(mapping.open(QIODevice::WriteOnly));
+                mapping.write(QStringLiteral("{\"%1\": \"copy.pdf\"}").arg(name).toUtf8());
+            }
             testsupport::SlowMount slow(source, mount, root.path() + QStringLiteral("/book.log"),
                                         150, 200, true);
             if (!slow.mounted())
                 GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
             ProgramRun run(root.path(), environment);
-            ASSERT_TRUE(run.start({mount + QStringLiteral("/书.epub")}));
-            EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
-                << "the book's page never showed";
+            ASSERT_TRUE(run.start({mount + QLatin1Char('/') + name}));
+            if (share.kind == Book) {
+                EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
+                    << "the book's page never showed";
+            } else {
+                QJsonObject state;
+                EXPECT_TRUE(testsupport::waitFor([&] {
+                    state = windowprobe::read(socket);
+                    return windowprobe::viewPage(state) == 1 &&
+                           state.value(QStringLiteral("view")).toObject().value("pages") == kPages;
+                })) << "the package's document never showed: "
+                    << QJsonDocument(state).toJson().toStdString();
+                ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")));
+            }
             EXPECT_TRUE(slow.windowRequests(run.process().processId()).isEmpty())
                 << "the window's thread asked the share: "
                 << slow.windowRequests(run.process().processId()).join(", ").toStdString();
