@@ -46,7 +46,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace {
