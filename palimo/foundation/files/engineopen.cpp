@@ -117,21 +117,27 @@ FoundPath lookAtDocumentPath(const QString& path) {
     return found;
 }
 
-void findDocumentPath(const QString& path, QObject* context,
-                      std::function<void(const FoundPath&)> done) {
+void lookOffGuiThread(QObject* context, std::function<std::function<void(bool)>()> look) {
     countRunning(1);
-    std::thread([path, context = QPointer<QObject>(context), done = std::move(done)] {
-        const FoundPath found = lookAtDocumentPath(path);
+    std::thread([context = QPointer<QObject>(context), look = std::move(look)] {
+        const std::function<void(bool)> answer = look();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [found, context, done] {
-                rememberFound(found);
-                if (context)
-                    done(found);
-            },
+            QCoreApplication::instance(), [answer, context] { answer(!context.isNull()); },
             Qt::QueuedConnection);
         countRunning(-1);
     }).detach();
+}
+
+void findDocumentPath(const QString& path, QObject* context,
+                      std::function<void(const FoundPath&)> done) {
+    lookOffGuiThread(context, [path, done = std::move(done)]() -> std::function<void(bool)> {
+        const FoundPath found = lookAtDocumentPath(path);
+        return [found, done](bool contextThere) {
+            rememberFound(found);
+            if (contextThere)
+                done(found);
+        };
+    });
 }
 
 void DocumentPathsInOrder::find(const QString& path, QObject* context,

@@ -54,6 +54,10 @@ FoundPath lookAtDocumentPath(const QString& path);
 // for knownCanonicalPath. GUI thread.
 void findDocumentPath(const QString& path, QObject* context,
                       std::function<void(const FoundPath&)> done);
+// Runs look on a thread of its own, counted with the opens ahead the program's end waits for
+// (settleEngineOpensAhead), then the function it returned on the GUI thread, told whether
+// context is still there. GUI thread.
+void lookOffGuiThread(QObject* context, std::function<std::function<void(bool)>()> look);
 // findDocumentPath for paths asked one after another, answered in the order asked: a look that
 // ends early waits for those of the paths before it. GUI thread; done is not called once
 // context is gone, nor after the queue is gone.

@@ -17,13 +17,10 @@
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/jsontext.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QStackedWidget>
 
-#include <thread>
 #include <utility>
 
 #include "foundation/dialogs/shareddialogs.h"
@@ -49,7 +46,9 @@ void MainWindow::lookAtBookOffThread(const QString& path,
                                      std::function<void(const BookLook&)> done) {
     const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
     const bool book = isEpubPath(path);
-    std::thread([path, base, book, window = QPointer<MainWindow>(this), done = std::move(done)] {
+    // Counted with the opens ahead, which the program's end waits for.
+    lookOffGuiThread(this, [path, base, book,
+                            done = std::move(done)]() -> std::function<void(bool)> {
         BookLook look;
         look.found = lookAtDocumentPath(path);
         const QString& canonical = look.found.canonical;
@@ -60,16 +59,13 @@ void MainWindow::lookAtBookOffThread(const QString& path,
             else
                 look.packageSource = getYktSourceUrl(canonical);
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [look, window, done] {
-                if (window)
-                    done(look);
-                else if (look.book)
-                    EPUB3_Close(look.book);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+        return [look, done](bool windowThere) {
+            if (windowThere)
+                done(look);
+            else if (look.book)
+                EPUB3_Close(look.book);
+        };
+    });
 }
 
 void MainWindow::closeBookLooked() {
