@@ -87,6 +87,20 @@ public:
         }
         return all;
     }
+    // Every request of process's window thread (its main thread) on the mount, as
+    // "request /path", a read as "read /path offset+size".
+    QStringList windowRequests(qint64 process) const {
+        QStringList found;
+        for (const Request& request : requests()) {
+            if (request.process != process || request.thread != process)
+                continue;
+            QString text = request.request + QLatin1Char(' ') + request.path;
+            if (request.request == QLatin1String("read"))
+                text += QStringLiteral(" %1+%2").arg(request.offset).arg(request.size);
+            found << text;
+        }
+        return found;
+    }
     // Every read logged so far.
     QList<Read> reads() const {
         QList<Read> all;

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -106,19 +108,9 @@ public:
                 reads << QStringLiteral("%1+%2").arg(all[i].offset).arg(all[i].size);
         return reads;
     }
-    // Every request on the file itself (not its folder) by process's window thread, as
-    // "request" or "read offset+size".
-    QStringList windowRequests(qint64 process) const {
-        QStringList requests;
-        const QString file = QLatin1Char('/') + QFileInfo(m_path).fileName();
-        for (const SlowMount::Request& request : m_slow->requests())
-            if (request.process == process && request.thread == process && request.path == file)
-                requests
-                    << (request.request == QLatin1String("read")
-                            ? QStringLiteral("read %1+%2").arg(request.offset).arg(request.size)
-                            : request.request);
-        return requests;
-    }
+    // Every request by process's window thread on any file of the share (the document, a note
+    // file beside it, ...), as SlowMount::windowRequests.
+    QStringList windowRequests(qint64 process) const { return m_slow->windowRequests(process); }
     // How many reads of the file were made so far, by anyone.
     int readCount() const { return m_slow->reads().size(); }
     // The file itself, outside the slow mount (reading it there is not logged).
@@ -131,6 +123,34 @@ private:
     QString m_path;
     qint64 m_bulkEnd = 0;
     std::unique_ptr<SlowMount> m_slow;
+};
+
+// Keeps a share that answers one request at a time busy: a thread reads path from its middle
+// on until this goes (or the file ends).
+class BusyReader {
+public:
+    explicit BusyReader(const QString& path)
+        : m_thread([this, path] {
+              QFile file(path);
+              if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                  return;
+              file.seek(file.size() / 2);
+              char buffer[64 * 1024];
+              while (!m_stop && file.read(buffer, sizeof buffer) > 0) {
+              }
+          }) {}
+    ~BusyReader() { stop(); }
+    BusyReader(const BusyReader&) = delete;
+    BusyReader& operator=(const BusyReader&) = delete;
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 } // namespace testsupport

@@ -117,21 +117,47 @@ FoundPath lookAtDocumentPath(const QString& path) {
     return found;
 }
 
-void findDocumentPath(const QString& path, QObject* context,
-                      std::function<void(const FoundPath&)> done) {
+void lookOffGuiThread(QObject* context, std::function<std::function<void(bool)>()> look) {
     countRunning(1);
-    std::thread([path, context = QPointer<QObject>(context), done = std::move(done)] {
-        const FoundPath found = lookAtDocumentPath(path);
+    std::thread([context = QPointer<QObject>(context), look = std::move(look)] {
+        const std::function<void(bool)> answer = look();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [found, context, done] {
-                rememberFound(found);
-                if (context)
-                    done(found);
-            },
+            QCoreApplication::instance(), [answer, context] { answer(!context.isNull()); },
             Qt::QueuedConnection);
         countRunning(-1);
     }).detach();
+}
+
+void findDocumentPath(const QString& path, QObject* context,
+                      std::function<void(const FoundPath&)> done) {
+    lookOffGuiThread(context, [path, done = std::move(done)]() -> std::function<void(bool)> {
+        const FoundPath found = lookAtDocumentPath(path);
+        return [found, done](bool contextThere) {
+            rememberFound(found);
+            if (contextThere)
+                done(found);
+        };
+    });
+}
+
+void DocumentPathsInOrder::find(const QString& path, QObject* context,
+                                std::function<void(const FoundPath&)> done) {
+    auto look = std::make_shared<Look>();
+    look->done = std::move(done);
+    m_looks.append(look);
+    findDocumentPath(path, context,
+                     [this, look, alive = std::weak_ptr<bool>(m_alive)](const FoundPath& found) {
+                         if (alive.expired())
+                             return;
+                         look->looked = true;
+                         look->found = found;
+                         while (!m_looks.isEmpty() && m_looks.first()->looked) {
+                             const std::shared_ptr<Look> next = m_looks.takeFirst();
+                             next->done(next->found);
+                             if (alive.expired()) // done may have ended the queue's owner
+                                 return;
+                         }
+                     });
 }
 
 QString knownCanonicalPath(const QString& path) {

@@ -3,12 +3,14 @@
 
 #include "foundation/files/fileidentity.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QVector>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -52,6 +54,26 @@ FoundPath lookAtDocumentPath(const QString& path);
 // for knownCanonicalPath. GUI thread.
 void findDocumentPath(const QString& path, QObject* context,
                       std::function<void(const FoundPath&)> done);
+// Runs look on a thread of its own, counted with the opens ahead the program's end waits for
+// (settleEngineOpensAhead), then the function it returned on the GUI thread, told whether
+// context is still there. GUI thread.
+void lookOffGuiThread(QObject* context, std::function<std::function<void(bool)>()> look);
+// findDocumentPath for paths asked one after another, answered in the order asked: a look that
+// ends early waits for those of the paths before it. GUI thread; done is not called once
+// context is gone, nor after the queue is gone.
+class DocumentPathsInOrder {
+public:
+    void find(const QString& path, QObject* context, std::function<void(const FoundPath&)> done);
+
+private:
+    struct Look {
+        bool looked = false;
+        FoundPath found;
+        std::function<void(const FoundPath&)> done;
+    };
+    QList<std::shared_ptr<Look>> m_looks;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
 // path's canonical path: path itself when a look made off this thread found it to be one, else
 // looked at now (QFileInfo::canonicalFilePath). GUI thread.
 QString knownCanonicalPath(const QString& path);

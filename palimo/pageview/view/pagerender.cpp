@@ -410,7 +410,7 @@ void PageRender::finishInitialisation()
     else
         whenDocumentDigest(this, m_filePath, [this](const DocumentDigest&) {
             if (!m_closing && !m_notesLoaded)
-                loadNotes();
+                loadNotesAfterLegacyLook();
         });
     if (m_viewIndex == 1 && m_brotherView && m_brotherView->m_pageShowMode != m_pageShowMode) {
         setPageShowMode(m_brotherView->m_pageShowMode);

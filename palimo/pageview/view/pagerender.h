@@ -111,7 +111,18 @@ public:
     void loadPageSizes();
     void readPageSizes(); // the page count and every page's size from the engine
     void finishInitialisation();
-    void loadNotes();
+    // An older version's note file found and read off the window's thread (its folder may be
+    // a share that answers slowly): its path, empty when there is none, and its bytes.
+    struct LegacyNoteFile {
+        QString path;
+        bool read = false; // the file could be read
+        QByteArray xml;
+    };
+    // Loads the notes; the older versions' note files are looked for now unless legacy holds
+    // what a look off the window's thread found.
+    void loadNotes(const LegacyNoteFile* legacy = nullptr);
+    // loadNotes once the older versions' note files were looked for off the window's thread.
+    void loadNotesAfterLegacyLook();
     // Starts the read of the document's digests from the descriptor held for them
     // (holdDocumentDigest, documentdigest.h) once this view has its first picture (or is hidden
     // past a while, or gets none for long, or closes): on a slow file system the digests' read
@@ -482,6 +493,20 @@ public:
     // ---- note files (pagerendernotefiles.cpp) ----
     bool prepareNotePaths();
     QStringList findLegacyNoteFiles() const;
+    // Where older versions' note files of the document may lie, as the window's thread knows it:
+    // the document's first bytes (when its digests hold them) and the note folders.
+    struct LegacyNoteLook {
+        QString document;
+        bool headKnown = false;
+        QByteArray head;
+        QStringList folders; // each holding note files named by the head's digest
+    };
+    LegacyNoteLook legacyNoteLook() const;
+    // The older versions' note files that exist, in the order they are taken (only the first
+    // with firstOnly); reads the document's head when look lacks it. Any thread.
+    static QStringList legacyNoteFiles(const LegacyNoteLook& look, bool firstOnly);
+    // The first of them, read. Any thread.
+    static LegacyNoteFile readLegacyNoteFile(const LegacyNoteLook& look);
     // Adds the annotations of a note file and saves; answers how many were added.
     int importNoteFromXmlFile(const QString& path);
     QString getLocalFilePath() const;
@@ -641,10 +666,11 @@ private:
     int readNotesIntoDocument(const QByteArray& xml, bool redBlueSwapped,
                               QMap<int, int>& rotations, bool* whole = nullptr);
     // A note file that did not read whole is kept, never written over: the view's own file is
-    // renamed aside with a time stamp, another (an older version's) copied into the note
-    // folder. The user is told where the copy is. False when no copy could be made: the file
-    // is then never written.
-    bool keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead);
+    // renamed aside with a time stamp, another (an older version's) written into the note
+    // folder from bytes, what was read of it. The user is told where the copy is. False when
+    // no copy could be made: the file is then never written.
+    bool keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead,
+                             const QByteArray& bytes);
     void tellNoteSaveFailed(const QString& path, const QString& reason);
     void addMarkups(int type);
     void markupCommand(int mode);

@@ -22,8 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <unistd.h>
 #include <unordered_set>
@@ -83,26 +85,53 @@ bool PageRender::prepareNotePaths() {
     return true;
 }
 
-QStringList PageRender::findLegacyNoteFiles() const {
+PageRender::LegacyNoteLook PageRender::legacyNoteLook() const {
+    LegacyNoteLook look;
+    look.document = m_filePath;
+    // The document's first bytes as its digests took them; else read where the look is made.
+    DocumentDigest taken;
+    if (knownDocumentDigest(m_filePath, &taken)) {
+        look.head = taken.head;
+        look.headKnown = true;
+    }
+    // Older versions kept their note folder in the registry; every one of them is looked at,
+    // also after a hit, then the default folder.
+    static const char* const kOlderVersions[] = {"palimo 8.1u", "palimo 8.1", "palimo 7.3u",
+                                                 "palimo"};
+    for (const char* version : kOlderVersions) {
+        const QString books =
+            Registry::system()
+                .value(Registry::CurrentUser,
+                       QStringLiteral("Software/Vosk/%1/Config/My eBooks").arg(version))
+                .toString();
+        if (!books.isEmpty())
+            look.folders << books + "/My Notes";
+    }
+    const QString documents = documentsFolder();
+    if (!documents.isEmpty())
+        look.folders << documents + "/My eBooks/My Notes";
+    return look;
+}
+
+QStringList PageRender::legacyNoteFiles(const LegacyNoteLook& look, bool firstOnly) {
     QStringList found;
-    auto take = [&found](const QString& candidate) {
+    auto take = [&found, firstOnly](const QString& candidate) {
+        if (firstOnly && !found.isEmpty())
+            return;
         const QString path = QDir::cleanPath(candidate);
         if (QFileInfo(path).isFile() && !found.contains(path))
             found << path;
     };
-    // The document's first bytes as its digests took them; else read, opened without waiting:
-    // a FIFO put in the document's place must not hold the view.
-    QByteArray head;
-    bool headRead = false;
-    DocumentDigest taken;
-    if (knownDocumentDigest(m_filePath, &taken)) {
-        head = taken.head;
-        headRead = true;
-    } else if (const int document = openRegularFile(m_filePath); document >= 0) {
-        if (!readFdAt(document, 0, kLegacyDigestBytes, head))
-            head.clear();
-        ::close(document);
-        headRead = true;
+    // Opened without waiting: a FIFO put in the document's place must not hold the look.
+    QByteArray head = look.head;
+    bool headRead = look.headKnown;
+    if (!headRead) {
+        if (const int document = openRegularFile(look.document); document >= 0) {
+            if (!readFdAt(document, 0, kLegacyDigestBytes, head))
+                head.clear();
+            ::close(document);
+            headRead = true;
+        }
     }
     if (headRead) {
         unsigned char digest[16] = {};
@@ -110,26 +139,16 @@ QStringList PageRender::findLegacyNoteFiles() const {
         const QString name =
             QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex()) +
             ".xml";
-        // Older versions kept their note folder in the registry; every one of them is looked at,
-        // also after a hit, then the default folder.
-        static const char* const kOlderVersions[] = {"palimo 8.1u", "palimo 8.1", "palimo 7.3u",
-                                                     "palimo"};
-        for (const char* version : kOlderVersions) {
-            const QString books =
-                Registry::system()
-                    .value(Registry::CurrentUser,
-                           QStringLiteral("Software/Vosk/%1/Config/My eBooks").arg(version))
-                    .toString();
-            if (!books.isEmpty())
-                take(books + "/My Notes/" + name);
-        }
-        const QString documents = documentsFolder();
-        if (!documents.isEmpty())
-            take(documents + "/My eBooks/My Notes/" + name);
+        for (const QString& folder : look.folders)
+            take(folder + "/" + name);
     }
-    const QFileInfo info(m_filePath);
+    const QFileInfo info(look.document);
     take(info.path() + "/" + info.fileName().section('.', 0, 0) + ".xml");
     return found;
+}
+
+QStringList PageRender::findLegacyNoteFiles() const {
+    return legacyNoteFiles(legacyNoteLook(), false);
 }
 
 QString PageRender::getLocalFilePath() const {
@@ -152,7 +171,44 @@ int PageRender::takeNotes(const QByteArray& xml, bool redBlueSwapped, bool* whol
     return added;
 }
 
-void PageRender::loadNotes() {
+void PageRender::loadNotesAfterLegacyLook() {
+    // A cloud document has no older versions' note files; the second view takes the first's.
+    if (m_fileKind == 1 || (m_viewIndex == 1 && m_brotherView)) {
+        loadNotes();
+        return;
+    }
+    // With a note file of its own (in the data home) the older ones are not looked for.
+    if (QFileInfo(getNoteXmlPath(m_filePath, false, m_fileId)).isFile()) {
+        loadNotes();
+        return;
+    }
+    // They may lie beside the document, on a file system that answers slowly: looked for and
+    // read on a thread of their own; the notes load when the look answers.
+    const LegacyNoteLook look = legacyNoteLook();
+    auto* watcher = new QFutureWatcher<LegacyNoteFile>(this);
+    connect(watcher, &QFutureWatcher<LegacyNoteFile>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const LegacyNoteFile legacy = watcher->result();
+        if (!m_closing && !m_notesLoaded)
+            loadNotes(&legacy);
+    });
+    watcher->setFuture(QtConcurrent::run([look] { return readLegacyNoteFile(look); }));
+}
+
+PageRender::LegacyNoteFile PageRender::readLegacyNoteFile(const LegacyNoteLook& look) {
+    LegacyNoteFile legacy;
+    const QStringList found = legacyNoteFiles(look, true);
+    if (found.isEmpty())
+        return legacy;
+    legacy.path = found.first();
+    QFile file(legacy.path);
+    legacy.read = file.open(QIODevice::ReadOnly);
+    if (legacy.read)
+        legacy.xml = file.readAll();
+    return legacy;
+}
+
+void PageRender::loadNotes(const LegacyNoteFile* lookedAhead) {
     m_notesLoaded = true;
     // What the constructor read serves this first load only.
     const auto dropNotesAtOpen = qScopeGuard([this] {
@@ -179,10 +235,11 @@ void PageRender::loadNotes() {
     emit startLoadNewNotes();
     bool resave = false;
     bool legacyFile = false;
+    LegacyNoteFile legacy;
     if (m_fileKind != 1 && !QFileInfo(candidate).isFile()) {
-        const QStringList legacy = findLegacyNoteFiles();
-        if (!legacy.isEmpty()) {
-            candidate = legacy.first();
+        legacy = lookedAhead ? *lookedAhead : readLegacyNoteFile(legacyNoteLook());
+        if (!legacy.path.isEmpty()) {
+            candidate = legacy.path;
             resave = true;
             legacyFile = true;
         }
@@ -190,7 +247,10 @@ void PageRender::loadNotes() {
     QByteArray xml;
     QString source; // the note file the notes come from; empty for the document's own
     QFile file(candidate);
-    if (QFileInfo(candidate).isFile() && file.open(QIODevice::ReadOnly)) {
+    if (legacyFile && legacy.read) {
+        xml = legacy.xml;
+        source = candidate;
+    } else if (!legacyFile && QFileInfo(candidate).isFile() && file.open(QIODevice::ReadOnly)) {
         xml = file.readAll();
         source = candidate;
     } else {
@@ -211,7 +271,7 @@ void PageRender::loadNotes() {
     const int added = takeNotes(xml, resave, &whole);
     // What could be read is saved as the note file at once, once the damaged file is safe.
     if (!whole && !source.isEmpty())
-        resave = keepDamagedNoteFile(source, !legacyFile, added);
+        resave = keepDamagedNoteFile(source, !legacyFile, added, xml);
     if (added > 0)
         emit haveNotes(true);
     bool link = false;
@@ -224,7 +284,8 @@ void PageRender::loadNotes() {
         saveNoteFile(false);
 }
 
-bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead) {
+bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int itemsRead,
+                                     const QByteArray& bytes) {
     const QFileInfo info(path);
     const QString stem = info.completeBaseName() + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -243,7 +304,7 @@ bool PageRender::keepDamagedNoteFile(const QString& path, bool ownFile, int item
     if (kept.isEmpty()) {
         const QString folder = noteFilesFolder();
         const QString copy = QDir().mkpath(folder) ? freeName(folder) : QString();
-        if (!copy.isEmpty() && saveFileCopyWhole(path, copy))
+        if (!copy.isEmpty() && saveFileWhole(copy, bytes))
             kept = copy;
     }
     // One arg() with both values: a "%2" inside the path stays as it is.

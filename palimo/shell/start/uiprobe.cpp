@@ -56,6 +56,7 @@ QJsonValue activeView(QWidget* window) {
     state.insert(QStringLiteral("zoom"), view->zoomPercent());
     state.insert(QStringLiteral("tool"), view->toolMode());
     state.insert(QStringLiteral("scrollY"), view->verticalScrollBar()->value());
+    state.insert(QStringLiteral("notes"), int(view->objects().size()));
     QWidget* focus = QApplication::focusWidget();
     state.insert(QStringLiteral("focused"), focus == view || view->isAncestorOf(focus));
     return state;

@@ -5,9 +5,9 @@
 // connection there is answered with one JSON object and closed:
 //   status   the status bar's message
 //   pageBox  the shown page-number box's text; zoomBox the shown zoom box's text
-//   view     {page, pages, zoom, tool, scrollY, focused, x, y, w, h} of the active document's
-//            page view (scrollY its vertical scroll position; focused whether the keyboard
-//            focus is in it), or null
+//   view     {page, pages, zoom, tool, scrollY, notes, focused, x, y, w, h} of the active
+//            document's page view (scrollY its vertical scroll position; notes how many notes
+//            it shows; focused whether the keyboard focus is in it), or null
 //   tabs     the title bar's tabs: {text, x, y, w, h}; currentTab its current index (0 is
 //            home); ribbonTabs the ribbon's tabs: {text, x, y, w, h}
 //   buttons  every shown button with a text or a name: {text, name, enabled, x, y, w, h}

@@ -14,9 +14,14 @@
 
 #include <epub3.h>
 
+#include "foundation/files/fileidentity.h"
+#include "foundation/files/jsontext.h"
+
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
+
+#include <utility>
 
 #include "foundation/dialogs/shareddialogs.h"
 
@@ -24,10 +29,56 @@ bool MainWindow::isEpubPath(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String("epub"), Qt::CaseInsensitive) == 0;
 }
 
-QMdiSubWindow* MainWindow::openEpub(const QString& path, const QString& documentId, int kind) {
-    const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
+namespace {
+// A book's handle for path with its pages served under base/id; its table of contents is read
+// with the open, so that the reading page's ask for it finds it.
+void* openBook(const QString& path, const QString& base, const QString& id) {
     void* handle = EPUB3_Open(path.toStdU16String().c_str(),
-                              (base + QLatin1Char('/') + documentId).toUtf8().constData());
+                              (base + QLatin1Char('/') + id).toUtf8().constData());
+    int length = 0;
+    if (handle)
+        EPUB3_LoadNavigationTableJSON(handle, "toc", &length);
+    return handle;
+}
+} // namespace
+
+void MainWindow::lookAtBookOffThread(const QString& path,
+                                     std::function<void(const BookLook&)> done) {
+    const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
+    const bool book = isEpubPath(path);
+    // Counted with the opens ahead, which the program's end waits for.
+    lookOffGuiThread(this, [path, base, book,
+                            done = std::move(done)]() -> std::function<void(bool)> {
+        BookLook look;
+        look.found = lookAtDocumentPath(path);
+        const QString& canonical = look.found.canonical;
+        if (look.found.isFile && look.found.readable) {
+            look.id = getFileID(canonical, getFileMd5(canonical));
+            if (book)
+                look.book = openBook(canonical, base, look.id);
+            else
+                look.packageSource = getYktSourceUrl(canonical);
+        }
+        return [look, done](bool windowThere) {
+            if (windowThere)
+                done(look);
+            else if (look.book)
+                EPUB3_Close(look.book);
+        };
+    });
+}
+
+void MainWindow::closeBookLooked() {
+    if (m_bookFound.book)
+        EPUB3_Close(m_bookFound.book);
+    m_bookFound = BookLook();
+}
+
+QMdiSubWindow* MainWindow::openEpub(const QString& path, const QString& documentId, int kind,
+                                    void** openedAhead) {
+    const QString base = m_epubHelper ? m_epubHelper->baseUrl : QString();
+    void* handle =
+        openedAhead ? std::exchange(*openedAhead, nullptr) : openBook(path, base, documentId);
     if (!handle) {
         showMessageBox(this, QStringLiteral("错误"), QStringLiteral("打开文件错误!"));
         return nullptr;

@@ -133,6 +133,9 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
                             : openDocumentWindow(fileName) ? FoundPath{fileName, true, true}
                                                            : lookAtDocumentPath(fileName);
     const QString path = found.canonical;
+    // A book's or a package's id and handle taken by the look off this thread.
+    const bool bookLooked = m_pathFoundFor == fileName && !fileName.isNull() && !path.isEmpty() &&
+                            m_bookFound.found.canonical == path;
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : openDocumentWindow(path)) {
         bringToFront(open);
         restoreMinimisedWindow();
@@ -157,22 +160,25 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     // A plain document's id comes with its digests, taken after its first page (below); a
     // package's and a book's are taken now.
     const bool idLater = FileKind == 0 && !isPackage(path) && !isEpubPath(path);
-    const QString documentId =
-        FileKind != 0 ? strFileIDForCloud : idLater ? QString() : getFileID(path);
+    const QString documentId = FileKind != 0 ? strFileIDForCloud
+                               : idLater     ? QString()
+                               : bookLooked  ? m_bookFound.id
+                                             : getFileID(path);
 
     QString source = path;
     QString packagePath;
     if (isPackage(path)) {
-        const int resolved = resolveYktPackage(path, &source);
+        const int resolved =
+            resolveYktPackage(path, &source, bookLooked ? &m_bookFound.packageSource : nullptr);
         if (resolved <= 0)
             return resolved;
         packagePath = path;
     }
     // A book inside a package goes to the engine like the package's other documents.
-    QMdiSubWindow* window = packagePath.isEmpty() && isEpubPath(source)
-                                ? openEpub(source, documentId, FileKind)
-                                : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath,
-                                                 documentId);
+    QMdiSubWindow* window =
+        packagePath.isEmpty() && isEpubPath(source)
+            ? openEpub(source, documentId, FileKind, bookLooked ? &m_bookFound.book : nullptr)
+            : openWithEngine(source, strLastOpenPosInfo, FileKind, packagePath, documentId);
     restoreMinimisedWindow();
     if (!window)
         return -1;
@@ -206,7 +212,8 @@ void MainWindow::runOpensAfterEngine() {
     m_engineOpening = true;
     // Where the path leads is found off this thread (a file system may answer slowly): by the
     // open ahead of the start, or here. An open document (asked for by the path it is open
-    // by) only comes to the front, and a package or a book is looked at here, as before.
+    // by) only comes to the front; of a package or a book the look also takes its id, a book's
+    // handle and a package's descriptor.
     const QString path = m_opensAfterEngine.first().path;
     FoundPath found;
     if (engineOpenAheadFound(path, &found)) {
@@ -214,7 +221,13 @@ void MainWindow::runOpensAfterEngine() {
     } else if (openDocumentWindow(path)) {
         openAfterPathFound(path, FoundPath{path, true, true}, QString());
     } else if (isPackage(path) || isEpubPath(path)) {
-        openAfterPathFound(path, lookAtDocumentPath(path), QString());
+        lookAtBookOffThread(path, [this, path](const BookLook& look) {
+            closeBookLooked();
+            m_bookFound = look;
+            openAfterPathFound(path, look.found, QString());
+            // The keys go to the book that came, as after an open that did not wait.
+            focusFrontDocument();
+        });
     } else {
         findDocumentPath(path, this, [this, path](const FoundPath& found) {
             openAfterPathFound(path, found, QString());
@@ -238,6 +251,7 @@ void MainWindow::openAfterPathFound(const QString& path, const FoundPath& found,
         const int result = openFile(next.path, next.position, true, next.as.kind,
                                     next.as.cloudId, next.as.noteId, next.as.temporary);
         m_pathFoundFor.clear();
+        closeBookLooked(); // a book the open did not take
         if (next.done)
             next.done(result);
         // Untaken when the road went another way (the file was refused meanwhile).

@@ -5,8 +5,6 @@
 #include "home/hometab.h"
 #include "shell/titlebarwithtab/titlebarwithtab.h"
 
-#include <QFileInfo>
-
 int MainWindow::openFileInMultiInstanseApp(QString fileName, QString strLastOpenPosInfo,
                                            bool bOpenWithShowTranslate, int FileKind,
                                            QString strFileIDForCloud,
@@ -25,15 +23,19 @@ int MainWindow::openFileInMultiInstanseApp(QString fileName, QString strLastOpen
 }
 
 void MainWindow::checkOpened(QString fileName) {
-    const QString path = QFileInfo(fileName).canonicalFilePath();
-    const bool found = !path.isEmpty() && findMdiChild(path);
-    emit checkFileOpenedResult(path, found);
-    if (!found)
-        return;
-    openFile(path);
-    focusFrontDocument();
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    show();
+    // Where the path leads is found off this thread (the file may lie on a file system that
+    // answers slowly); the answer comes then, after those asked before.
+    m_siblingLooks.find(fileName, this, [this](const FoundPath& where) {
+        const QString& path = where.canonical;
+        const bool found = !path.isEmpty() && openDocumentWindow(path);
+        emit checkFileOpenedResult(path, found);
+        if (!found)
+            return;
+        openFile(path);
+        focusFrontDocument();
+        setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+        show();
+    });
 }
 
 void MainWindow::checkSiblingOpenResult(QString strPath, bool bOpened, int iCheckTotal) {
@@ -71,9 +73,10 @@ void MainWindow::siblingProximityRequest(QRect rect) {
 }
 
 void MainWindow::openFileFromSiblingRequest(QString fileName) {
-    const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile())
-        return;
-    openFileAfterEngine(fileName, lastReadPosition(fileName),
-                        [this](int) { focusFrontDocument(); });
+    m_siblingLooks.find(fileName, this, [this, fileName](const FoundPath& found) {
+        if (!found.isFile)
+            return;
+        openFileAfterEngine(fileName, lastReadPosition(fileName),
+                            [this](int) { focusFrontDocument(); });
+    });
 }

@@ -61,8 +61,8 @@ QString mappedDocument(const QString& folder, const QString& packagePath) {
 }
 } // namespace
 
-QString MainWindow::prepareYktPackage(const QString& packagePath, QString* length,
-                                      QString* address) {
+QString MainWindow::prepareYktPackage(const QString& packagePath, QString* length, QString* address,
+                                      const QString* sourceRead) {
     const QString folder = packageFolder();
     if (!ensureDirExists(folder, true))
         return QString();
@@ -74,7 +74,7 @@ QString MainWindow::prepareYktPackage(const QString& packagePath, QString* lengt
                                   this);
         return QString();
     }
-    const QString descriptorAddress = getYktSourceUrl(packagePath);
+    const QString descriptorAddress = sourceRead ? *sourceRead : getYktSourceUrl(packagePath);
     if (descriptorAddress.isEmpty() || !isWebAddress(descriptorAddress))
         return QString();
     const QString text = loadXmlFromUrl(descriptorAddress);
@@ -97,9 +97,10 @@ QString MainWindow::prepareYktPackage(const QString& packagePath, QString* lengt
     return local;
 }
 
-int MainWindow::resolveYktPackage(const QString& packagePath, QString* localPath) {
+int MainWindow::resolveYktPackage(const QString& packagePath, QString* localPath,
+                                  const QString* sourceRead) {
     QString length, address;
-    const QString local = prepareYktPackage(packagePath, &length, &address);
+    const QString local = prepareYktPackage(packagePath, &length, &address, sourceRead);
     if (local.isEmpty())
         return -1;
     if (!QFileInfo(local).isFile()) {

@@ -46,7 +46,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -322,22 +321,12 @@ TEST(MainWindow, SecondStartsOpenInArrivalOrderWhicheverLookEndsFirst) {
     ASSERT_TRUE(testsupport::waitFor([&] { return window->isReady(); }));
     window->showAndActivate();
     QSignalSpy opened(window.get(), &MainWindow::openRequested);
-    std::atomic<bool> stop{false};
-    std::thread reader([&] {
-        QFile file(paper.path());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return;
-        file.seek(file.size() / 2);
-        char buffer[64 * 1024];
-        while (!stop && file.read(buffer, sizeof buffer) > 0) {
-        }
-    });
+    testsupport::BusyReader reader(paper.path());
     ASSERT_TRUE(testsupport::waitFor([&] { return paper.bulkRead(getpid(), false) > 0; }));
     window->openSecondryAppFile(paper.path());
     window->openSecondryAppFile(local);
     EXPECT_TRUE(testsupport::waitFor([&] { return opened.count() >= 2; }));
-    stop = true;
-    reader.join();
+    reader.stop();
     ASSERT_EQ(opened.count(), 2);
     EXPECT_EQ(opened[0][0].toString().toStdString(), paper.path().toStdString());
     EXPECT_EQ(opened[1][0].toString().toStdString(), local.toStdString());

@@ -574,6 +574,7 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     QSignalSpy reported(window.get(), &MainWindow::openLocalFileResult);
     QSignalSpy checked(window.get(), &MainWindow::checkFileOpenedResult);
     window->checkOpened(path); // not open here: only the answer
+    ASSERT_TRUE(testsupport::waitFor([&] { return !checked.isEmpty(); }));
     ASSERT_EQ(checked.count(), 1);
     EXPECT_FALSE(checked[0][1].toBool());
     EXPECT_EQ(window->openFileInMultiInstanseApp(path, QString(), true, 0, QString(), QString(),
@@ -590,6 +591,39 @@ TEST_F(MainWindowOpen, SiblingRequestOpensOnceEverySiblingSaidNo) {
     // Open here: the request opens at once and nobody is asked.
     EXPECT_EQ(window->openFileInMultiInstanseApp(path), 2);
     EXPECT_EQ(asked.count(), 1);
+}
+
+// The sibling protocol's paths may lie on a share that answers one request at a time and is
+// busy: where they lead is found off the window's thread, which asks the share nothing, and
+// the answers go out in the order asked, whichever look ends first.
+TEST_F(MainWindowOpen, TheSiblingProtocolAsksNothingOfASlowShareAndAnswersInOrder) {
+    testsupport::SlowPaper paper(dir.path(), QStringLiteral("慢"), 175, false, true);
+    if (!paper.mounted())
+        GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+    const QString local = makePdf("local.pdf");
+    int opened = -1;
+    window->openFileAfterEngine(paper.path(), QString(), [&](int result) { opened = result; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return opened >= 0; }));
+    ASSERT_EQ(opened, 1);
+    const qint64 self = QCoreApplication::applicationPid(); // also the window's thread
+    const int before = paper.windowRequests(self).size();
+    testsupport::BusyReader reader(paper.path());
+    const int readsBefore = paper.readCount();
+    ASSERT_TRUE(testsupport::waitFor([&] { return paper.readCount() > readsBefore; }));
+    QSignalSpy checked(window.get(), &MainWindow::checkFileOpenedResult);
+    window->checkOpened(paper.path());
+    window->openFileFromSiblingRequest(paper.path()); // open already: only to the front
+    window->checkOpened(local);
+    EXPECT_TRUE(testsupport::waitFor([&] { return checked.count() >= 2; }));
+    reader.stop();
+    ASSERT_EQ(checked.count(), 2);
+    EXPECT_EQ(checked[0], (QVariantList{paper.path(), true}));
+    EXPECT_EQ(checked[1], (QVariantList{local, false}));
+    EXPECT_EQ(tabTexts(), QStringList{"慢"});
+    EXPECT_TRUE(paper.windowRequests(self).mid(before).isEmpty())
+        << paper.windowRequests(self).mid(before).join(", ").toStdString();
+    window.reset();
+    joinDocumentCloseThreads();
 }
 
 // Pages ask for the open documents through the meta-object: each in tab order with its note
@@ -721,7 +755,9 @@ TEST_F(PackageOpen, DownloadsOnceRecordsTheMappingAndOpensUnderThePackageName) {
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
     EXPECT_EQ(signsWhileDownloading, QStringList{"true"});
     EXPECT_EQ(loadingSigns(), (QStringList{"true", "false"}));
-    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    // The reopen looks at the package off the window's thread first.
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"lecture"}; }))
+        << tabTexts().join(", ").toStdString();
     const QList<FakeRequest> downloads = requestsTo("/file");
     ASSERT_EQ(downloads.size(), 1);
     QList<QByteArray> sent;
@@ -755,7 +791,8 @@ TEST_F(PackageOpen, AWindowMinimisedDuringTheDownloadComesBackWithTheDocument) {
         return FakeReply::text(document);
     });
     EXPECT_EQ(window->openFile(package), 0); // the download reopened it
-    EXPECT_EQ(tabTexts(), QStringList{"lecture"});
+    EXPECT_TRUE(testsupport::waitFor([&] { return tabTexts() == QStringList{"lecture"}; }))
+        << tabTexts().join(", ").toStdString();
     EXPECT_FALSE(window->isMinimized());
     EXPECT_FALSE(window->isMaximized());
     EXPECT_TRUE(window->isVisible());

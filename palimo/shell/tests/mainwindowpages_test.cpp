@@ -191,6 +191,7 @@ TEST_F(MainWindowPages, ADocumentBroughtUpForASiblingStaysOnTopOnlyUntilTheFocus
     QSignalSpy answered(window.get(), &MainWindow::checkFileOpenedResult);
     // The sibling protocol reaches the window through its meta-object only.
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "checkOpened", Q_ARG(QString, path)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answered.isEmpty(); }));
     ASSERT_EQ(answered.count(), 1);
     EXPECT_TRUE(answered[0][1].toBool());
     EXPECT_EQ(window->pageStack()->currentIndex(), window->pageStack()->count() - 1);

@@ -284,9 +284,8 @@ QString textsOf(const QJsonObject& window) {
     return texts.join(QLatin1Char('\n'));
 }
 
-// The document's note file, as the program names it in the home of root: cut off in the middle,
-// as a full disk or a killed copy leaves it.
-void writeDamagedNoteFile(const QString& root, const QString& document) {
+// A note file holding one highlight on page 1.
+QByteArray oneNoteXml() {
     NoteObject* note = createNoteObject(XOB_HIGHLIGHT);
     note->page = 1;
     note->rects = {QRect(1000, 1000, 3000, 500)};
@@ -295,6 +294,13 @@ void writeDamagedNoteFile(const QString& root, const QString& document) {
     QByteArray xml(data, length);
     std::free(data);
     delete note;
+    return xml;
+}
+
+// The document's note file, as the program names it in the home of root: cut off in the middle,
+// as a full disk or a killed copy leaves it.
+void writeDamagedNoteFile(const QString& root, const QString& document) {
+    const QByteArray xml = oneNoteXml();
     const QString folder =
         ProgramRun::homeFolder(root) + QStringLiteral("/Documents/Vosk/palimo/note");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -464,65 +470,133 @@ TEST(ProgramOnScreen, ThePagesShowWithoutAnOpenGLDriverOrBrowserAndABookShowsInT
 }
 
 // A document on a share that answers slowly: from the start until after two page turns (one
-// while its digest is read, one after), the window's thread makes no request of the share on
-// the document at all (no read, no look at its attributes, no open): on a share that answers
-// one request after the other each would wait behind the digest's reads. The keys go to the
-// page view after a click into the page.
+// while its digest is read, one after), the window's thread makes no request of the share at
+// all (no read, no look at a file's attributes, no open; of the document or of any file beside
+// it): on a share that answers one request after the other each would wait behind the
+// digest's reads. So also when an older version's note file lies beside the document (its
+// notes show), and for a book or a package on the share. The keys go to the page view after a
+// click into the page.
 TEST(ProgramOnScreen, ADocumentOnASlowShareIsNeverAskedForFromTheWindowsThread) {
     if (qEnvironmentVariable("PALIMO_TEST_PLATFORM") != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager (the shell_on_screen test)";
+    enum Kind { Plain, LegacyNotes, Book, Package };
     const struct {
         const char* name;
         bool oneAtATime;
+        Kind kind;
     } shares[] = {
-        {"a share answering several requests at once", false},
-        {"a share answering one request at a time", true},
+        {"a share answering several requests at once", false, Plain},
+        {"a share answering one request at a time", true, Plain},
+        {"an older version's note file beside the document", true, LegacyNotes},
+        {"a book on the share", true, Book},
+        {"a package on the share", true, Package},
     };
     for (const auto& share : shares) {
         SCOPED_TRACE(share.name);
         QTemporaryDir root;
+        const QString socket = root.path() + QStringLiteral("/probe");
+        const QStringList environment = {QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                         QStringLiteral("PALIMO_UI_PROBE=") + socket};
+        if (share.kind == Book || share.kind == Package) {
+            const QString source = root.path() + QStringLiteral("/share-book");
+            const QString mount = root.path() + QStringLiteral("/mnt-book");
+            QDir().mkpath(source);
+            QDir().mkpath(mount);
+            QString name = QStringLiteral("书.epub");
+            if (share.kind == Book) {
+                writeColouredBook(source + QLatin1Char('/') + name);
+            } else {
+                // A package whose document was fetched before: it opens from the copy.
+                name = QStringLiteral("课件.ykt");
+                QFile package(source + QLatin1Char('/') + name);
+                ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+                package.write("E=https://example.invalid/descriptor.xml\n");
+                package.close();
+                const QString copies = ProgramRun::homeFolder(root.path()) +
+                                       QStringLiteral("/Documents/Vosk/palimo/ykt");
+                ASSERT_TRUE(QDir().mkpath(copies));
+                writeDocument(copies + QStringLiteral("/copy.pdf"));
+                QFile mapping(copies + QStringLiteral("/mapping.json"));
+                ASSERT_TRUE(mapping.open(QIODevice::WriteOnly));
+                mapping.write(QStringLiteral("{\"%1\": \"copy.pdf\"}").arg(name).toUtf8());
+            }
+            testsupport::SlowMount slow(source, mount, root.path() + QStringLiteral("/book.log"),
+                                        150, 200, true);
+            if (!slow.mounted())
+                GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
+            ProgramRun run(root.path(), environment);
+            ASSERT_TRUE(run.start({mount + QLatin1Char('/') + name}));
+            if (share.kind == Book) {
+                EXPECT_TRUE(testsupport::waitFor([] { return chapterOnScreen(qRgb(0, 255, 0)); }))
+                    << "the book's page never showed";
+            } else {
+                QJsonObject state;
+                EXPECT_TRUE(testsupport::waitFor([&] {
+                    state = windowprobe::read(socket);
+                    return windowprobe::viewPage(state) == 1 &&
+                           state.value(QStringLiteral("view")).toObject().value("pages") == kPages;
+                })) << "the package's document never showed: "
+                    << QJsonDocument(state).toJson().toStdString();
+                ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")));
+            }
+            EXPECT_TRUE(slow.windowRequests(run.process().processId()).isEmpty())
+                << "the window's thread asked the share: "
+                << slow.windowRequests(run.process().processId()).join(", ").toStdString();
+            ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();
+            continue;
+        }
         // Its pages sit in an object stream, which the engine reads on a page's first use.
         testsupport::SlowPaper paper(root.path(), QStringLiteral("共享论文"), 175, true,
                                      share.oneAtATime, 3);
         if (!paper.mounted())
             GTEST_SKIP() << "no FUSE mount here (needs /dev/fuse and the right to mount)";
-        const QString socket = root.path() + QStringLiteral("/probe");
-        ProgramRun run(root.path(), {QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                                     QStringLiteral("PALIMO_UI_PROBE=") + socket});
+        if (share.kind == LegacyNotes) {
+            QFile legacy(QFileInfo(paper.sourcePath()).path() + QStringLiteral("/共享论文.xml"));
+            ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+            legacy.write(oneNoteXml());
+        }
+        ProgramRun run(root.path(), environment);
         ASSERT_TRUE(run.start({paper.path()}));
         const qint64 pid = run.process().processId(); // also the window's thread
         ASSERT_TRUE(run.waitForOutput(QStringLiteral("palimo: first page painted")))
             << run.output().toStdString();
         QJsonObject state;
         QString problem;
-        const auto turnTo = [&](int page) {
+        const auto turnTo = [&](int page, const char* key) {
             ASSERT_TRUE(testsupport::waitFor([&] {
                 state = windowprobe::read(socket);
-                problem =
-                    windowprobe::ribbonProblem(state, QStringLiteral("共享论文"), 3, page - 1);
+                problem = windowprobe::ribbonProblem(state, QStringLiteral("共享论文"), 3,
+                                                     windowprobe::viewPage(state));
                 if (problem.isEmpty())
                     problem = windowprobe::keyboardProblem(state);
                 return problem.isEmpty();
             })) << problem.toStdString();
-            ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Right")}));
+            ASSERT_TRUE(xdotool({QStringLiteral("key"), QLatin1String(key)}));
             EXPECT_TRUE(testsupport::waitFor([&] {
                 state = windowprobe::read(socket);
                 return windowprobe::viewPage(state) == page;
-            })) << "Ctrl+Right did not turn to page "
-                << page << ": " << QJsonDocument(state).toJson().toStdString();
+            })) << key
+                << " did not turn to page " << page << ": "
+                << QJsonDocument(state).toJson().toStdString();
         };
         ASSERT_TRUE(testsupport::waitFor([&] {
             state = windowprobe::read(socket);
             return windowprobe::viewPage(state) == 1;
         })) << QJsonDocument(state).toJson().toStdString();
         ASSERT_TRUE(screenpointer::click(state.value(QStringLiteral("view")).toObject()));
-        turnTo(2);
+        turnTo(2, "ctrl+Right");
         ASSERT_TRUE(testsupport::waitFor([&] {
             return paper.bulkRead(pid, false) >= paper.bulkSize();
         })) << "the digest never read the file";
-        turnTo(3);
+        turnTo(3, "ctrl+Right");
+        if (share.kind == LegacyNotes)
+            EXPECT_TRUE(testsupport::waitFor([&] {
+                state = windowprobe::read(socket);
+                return state.value(QStringLiteral("view")).toObject().value("notes").toInt() == 1;
+            })) << "the note file's note never showed: "
+                << QJsonDocument(state).toJson().toStdString();
         EXPECT_TRUE(paper.windowRequests(pid).isEmpty())
-            << "the window's thread asked the share for the document: "
+            << "the window's thread asked the share: "
             << paper.windowRequests(pid).join(", ").toStdString() << "\n"
             << paper.readers(pid);
         ASSERT_TRUE(run.signalAndWait(SIGTERM)) << run.output().toStdString();

@@ -203,23 +203,13 @@ void MainWindow::openSecondryAppFile(QString fileName) {
     // lie on a file system that answers slowly). The files open in the order they came: a
     // look that ends early waits for those of the paths before it.
     if (!fileName.isEmpty()) {
-        auto file = std::make_shared<SecondStartFile>();
-        file->path = fileName;
-        m_secondStartFiles.append(file);
-        findDocumentPath(fileName, this, [this, file](const FoundPath& found) {
-            file->looked = true;
-            file->isFile = found.isFile;
-            bool opening = false;
-            while (!m_secondStartFiles.isEmpty() && m_secondStartFiles.first()->looked) {
-                const std::shared_ptr<SecondStartFile> next = m_secondStartFiles.takeFirst();
-                if (next->isFile)
-                    openFileWhenReady(next->path);
-                opening = opening || next->isFile;
-            }
+        m_secondStartLooks.find(fileName, this, [this, fileName](const FoundPath& found) {
+            if (!found.isFile)
+                return;
+            openFileWhenReady(fileName);
             // The window may have been hidden since it was brought forward (the start's own
             // steps change its flags); the documents are shown in it.
-            if (opening)
-                showAndActivate();
+            showAndActivate();
         });
     }
     showAndActivate();

@@ -216,8 +216,10 @@ public:
     void addFavoriteFiles(const QStringList& paths);
 
     // Package documents (mainwindowykt.cpp): the local document of a ".ykt" package (empty
-    // when it cannot be resolved), its length text and download address.
-    QString prepareYktPackage(const QString& packagePath, QString* length, QString* address);
+    // when it cannot be resolved), its length text and download address. sourceRead, when
+    // given, is the package's descriptor address as read off this thread.
+    QString prepareYktPackage(const QString& packagePath, QString* length, QString* address,
+                              const QString* sourceRead = nullptr);
     // Downloads the document and opens the package again; false when nothing was written.
     bool downloadYktPackage(const QString& packagePath, const QString& localPath,
                             const QString& length, const QString& address);
@@ -865,7 +867,24 @@ private:
                                   const QString& lastOpenPosInfo);
     static bool isEpubPath(const QString& path);
     // Opens the book through the EPUB layer into a new book window; null after the error box.
-    QMdiSubWindow* openEpub(const QString& path, const QString& documentId, int kind);
+    // With openedAhead the book's handle comes from there (taken; null: it could not be opened)
+    // instead of an open now.
+    QMdiSubWindow* openEpub(const QString& path, const QString& documentId, int kind,
+                            void** openedAhead = nullptr);
+    // What a look off the window's thread took of a book or a package on the way to its tab,
+    // besides where its path leads (the file may lie on a file system that answers slowly):
+    // the document's id (by its whole file's digest), a book's handle (null when it could not be
+    // opened; its table of contents read) and a package's descriptor address.
+    struct BookLook {
+        FoundPath found;
+        QString id;
+        void* book = nullptr;
+        QString packageSource;
+    };
+    // Looks at the book or package path on a thread of its own and calls done on this thread
+    // with what it took; a book's handle nobody takes is closed (closeBookLooked).
+    void lookAtBookOffThread(const QString& path, std::function<void(const BookLook&)> done);
+    void closeBookLooked();
     void updateEpubActions(EpubMdiChild* book);
     // The ribbon hides while a book is in front; the category index is kept per window kind.
     void updateRibbonForWindow(QMdiSubWindow* window);
@@ -887,8 +906,10 @@ private:
     void releaseOffScreenRender();
     void queueDocumentAnalysis(const QString& path, int pageCount);
     // Package documents (mainwindowykt.cpp): 1 with the package's local document (recorded in
-    // the mapping), 0 when its download was started, -1 when it cannot be resolved.
-    int resolveYktPackage(const QString& packagePath, QString* localPath);
+    // the mapping), 0 when its download was started, -1 when it cannot be resolved; sourceRead
+    // as prepareYktPackage's.
+    int resolveYktPackage(const QString& packagePath, QString* localPath,
+                          const QString* sourceRead = nullptr);
     void connectTitleBar();
     void connectTabKeys();
     bool documentsClosedForExit() const;
@@ -962,15 +983,14 @@ private:
     QString m_openingAhead; // the first of them, opened by the engine meanwhile
     // The paths of second starts, in the order they came, while where they lead is looked at
     // off this thread; handed to openFileWhenReady in that order, whichever look ends first.
-    struct SecondStartFile {
-        QString path;
-        bool looked = false;
-        bool isFile = false;
-    };
-    QList<std::shared_ptr<SecondStartFile>> m_secondStartFiles;
+    DocumentPathsInOrder m_secondStartLooks;
+    // The sibling protocol's paths likewise: its answers go out in the order asked.
+    DocumentPathsInOrder m_siblingLooks;
     // The given path openFile is called for and what was found of it, while it is.
     QString m_pathFoundFor;
     FoundPath m_pathFound;
+    // What a look off this thread took of the book or package being opened, for m_pathFoundFor.
+    BookLook m_bookFound;
     // The opens waiting for the engine (openFileAfterEngine), in the order asked: the first is
     // being opened; the others wait for it, so the engine opens one file at a time.
     struct OpenAfterEngine {
