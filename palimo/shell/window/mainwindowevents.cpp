@@ -179,9 +179,10 @@ void MainWindow::openDroppedFiles(const QList<QUrl>& urls, QWidget* parent) {
     }
     QStringList paths;
     // Among several, one already open is left where it is: it neither comes to the front over
-    // the new ones nor holds up the ones after it.
+    // the new ones nor holds up the ones after it. Told by the path it is open by, without a
+    // look at the file from this thread (it may lie on a file system that answers slowly).
     for (const QString& path : documents)
-        if (documents.size() == 1 || !findMdiChild(path))
+        if (documents.size() == 1 || !openDocumentWindow(path))
             paths.append(path);
     if (paths.isEmpty())
         return;
