@@ -177,11 +177,8 @@ void PageRender::loadNotesAfterLegacyLook() {
         loadNotes();
         return;
     }
-    // The note file's name is known with the digest, before any look: what asks for it while
-    // the older files are looked for gets it.
-    prepareNotePaths();
     // With a note file of its own (in the data home) the older ones are not looked for.
-    if (QFileInfo(m_noteFilePath).isFile()) {
+    if (QFileInfo(getNoteXmlPath(m_filePath, false, m_fileId)).isFile()) {
         loadNotes();
         return;
     }

@@ -641,9 +641,14 @@ TEST_F(MainWindowOpen, TheOpenDocumentsAreListedInTabOrderWithTheActiveOneMarked
                                               Q_RETURN_ARG(QString, text)));
         return QJsonDocument::fromJson(text.toUtf8()).array();
     };
-    // The document in front is listed where the reader is once its view shows it.
+    // The document in front is listed where the reader is once its view shows it, and each
+    // with its note file once its notes are loaded (after the digest and the look for older
+    // versions' note files).
     ASSERT_TRUE(testsupport::waitFor([&] {
-        return listed().at(1).toObject().value("view").toObject().value("page").toInt() == 2;
+        const QJsonArray now = listed();
+        return now.at(1).toObject().value("view").toObject().value("page").toInt() == 2 &&
+               !now.at(0).toObject().value("note").toString().isEmpty() &&
+               !now.at(1).toObject().value("note").toString().isEmpty();
     })) << QJsonDocument(listed()).toJson().toStdString();
     const QJsonArray list = listed();
     ASSERT_EQ(list.size(), 2);
