@@ -114,26 +114,40 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     if (!xml.FindChildElem("words"))
         return it;
     xml.IntoElem();
-    std::map<double, size_t> characters; // per size
+    // Characters per size: a line holds a few sizes at most. A word's text and font are looked
+    // at where the document holds them, as this runs for every word of every line.
+    std::vector<std::pair<double, size_t>> characters;
     size_t most = 0;
+    std::string_view lastName;
     it.oneFont = true;
     for (bool first = true; xml.FindChildElem("word"); first = false) {
-        const std::u16string word = Utf8ToUtf16(xml.GetChildAttrib("text"));
-        const size_t length = word.size();
+        const std::string_view text = xml.GetChildAttribView("text");
+        size_t length = text.size();
+        char16_t firstChar = text.empty() ? 0 : char16_t(static_cast<unsigned char>(text[0]));
+        if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+            const std::u16string word = Utf8ToUtf16(std::string(text));
+            length = word.size();
+            firstChar = word.empty() ? 0 : word[0];
+        }
         if (first)
-            it.startsWithWord = !word.empty() && (isLatin(word[0]) || isCjk(word[0]));
+            it.startsWithWord = length > 0 && (isLatin(firstChar) || isCjk(firstChar));
         xml.IntoElem();
         if (xml.FindChildElem("fontInfo")) {
             const double size = toNumber(xml.GetChildAttrib("size"));
-            const std::string name = xml.GetChildAttrib("name");
+            const std::string_view name = xml.GetChildAttribView("name");
             if (first) {
                 it.fontSize = size;
                 it.fontName = name;
             }
             it.oneFont = it.oneFont && name == it.fontName;
-            it.lastFontName = name;
+            lastName = name;
             // The first size to reach the most characters: the first word's on a tie.
-            const size_t count = characters[size] += length;
+            auto at = std::find_if(characters.begin(), characters.end(), [&](const auto& c) {
+                return !(c.first < size) && !(size < c.first);
+            });
+            if (at == characters.end())
+                at = characters.insert(at, {size, 0});
+            const size_t count = at->second += length;
             if (count > most) {
                 most = count;
                 it.mainSize = size;
@@ -144,6 +158,7 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
         xml.OutOfElem();
     }
     xml.OutOfElem();
+    it.lastFontName = lastName;
     it.oneFont = it.oneFont && !it.fontName.empty();
     return it;
 }
