@@ -91,7 +91,11 @@ struct Item {
     bool oneFont = false;     // every word is set in the first word's font, which is known
 };
 
-Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
+// What of a line's words is read: the first word's font only (all the margins look at), or
+// every word (the paragraph rules).
+enum class WordsRead { First, Every };
+
+Item readItem(CMarkup& xml, int pageNum, WordsRead words) {
     Item it;
     it.isText = xml.GetTagName() == "text";
     it.rect.id = toInt(xml.GetAttrib("id"));
@@ -106,7 +110,7 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
         it.rect.yMin = toNumber(xml.GetChildAttrib("yMin"));
         it.rect.yMax = toNumber(xml.GetChildAttrib("yMax"));
     }
-    if (!it.isText || !wantFont || !it.hasRect)
+    if (!it.isText || !it.hasRect)
         return it;
     xml.ResetChildPos();
     // An item without words, or a word without its font, keeps the size 0. harrow has no log of
@@ -156,6 +160,8 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
             it.oneFont = false;
         }
         xml.OutOfElem();
+        if (words == WordsRead::First)
+            break;
     }
     xml.OutOfElem();
     it.lastFontName = lastName;
@@ -287,7 +293,7 @@ bool scanPage(CMarkup& xml, double bodySize, bool runningHeads, PageMargins& out
     while (xml.FindElem()) {
         if (!isItemTag(xml.GetTagName()))
             continue;
-        const Item it = readItem(xml, pageNum, true);
+        const Item it = readItem(xml, pageNum, WordsRead::First);
         if (!it.hasRect) {
             ok = false;
             break;
@@ -634,7 +640,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     while (in.FindElem()) {
         if (!isItemTag(in.GetTagName()))
             continue;
-        Item it = readItem(in, pageNum, true);
+        Item it = readItem(in, pageNum, WordsRead::Every);
         if (!it.hasRect) {
             ok = false;
             break;
