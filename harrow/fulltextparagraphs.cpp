@@ -91,7 +91,11 @@ struct Item {
     bool oneFont = false;     // every word is set in the first word's font, which is known
 };
 
-Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
+// What of a line's words is read: the first word's font only (all the margins look at), or
+// every word (the paragraph rules).
+enum class WordsRead { First, Every };
+
+Item readItem(CMarkup& xml, int pageNum, WordsRead words) {
     Item it;
     it.isText = xml.GetTagName() == "text";
     it.rect.id = toInt(xml.GetAttrib("id"));
@@ -106,7 +110,7 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
         it.rect.yMin = toNumber(xml.GetChildAttrib("yMin"));
         it.rect.yMax = toNumber(xml.GetChildAttrib("yMax"));
     }
-    if (!it.isText || !wantFont || !it.hasRect)
+    if (!it.isText || !it.hasRect)
         return it;
     xml.ResetChildPos();
     // An item without words, or a word without its font, keeps the size 0. harrow has no log of
@@ -114,26 +118,40 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
     if (!xml.FindChildElem("words"))
         return it;
     xml.IntoElem();
-    std::map<double, size_t> characters; // per size
+    // Characters per size: a line holds a few sizes at most. A word's text and font are looked
+    // at where the document holds them, as this runs for every word of every line.
+    std::vector<std::pair<double, size_t>> characters;
     size_t most = 0;
+    std::string_view lastName;
     it.oneFont = true;
     for (bool first = true; xml.FindChildElem("word"); first = false) {
-        const std::u16string word = Utf8ToUtf16(xml.GetChildAttrib("text"));
-        const size_t length = word.size();
+        const std::string_view text = xml.GetChildAttribView("text");
+        size_t length = text.size();
+        char16_t firstChar = text.empty() ? 0 : char16_t(static_cast<unsigned char>(text[0]));
+        if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+            const std::u16string word = Utf8ToUtf16(std::string(text));
+            length = word.size();
+            firstChar = word.empty() ? 0 : word[0];
+        }
         if (first)
-            it.startsWithWord = !word.empty() && (isLatin(word[0]) || isCjk(word[0]));
+            it.startsWithWord = length > 0 && (isLatin(firstChar) || isCjk(firstChar));
         xml.IntoElem();
         if (xml.FindChildElem("fontInfo")) {
             const double size = toNumber(xml.GetChildAttrib("size"));
-            const std::string name = xml.GetChildAttrib("name");
+            const std::string_view name = xml.GetChildAttribView("name");
             if (first) {
                 it.fontSize = size;
                 it.fontName = name;
             }
             it.oneFont = it.oneFont && name == it.fontName;
-            it.lastFontName = name;
+            lastName = name;
             // The first size to reach the most characters: the first word's on a tie.
-            const size_t count = characters[size] += length;
+            auto at = std::find_if(characters.begin(), characters.end(), [&](const auto& c) {
+                return !(c.first < size) && !(size < c.first);
+            });
+            if (at == characters.end())
+                at = characters.insert(at, {size, 0});
+            const size_t count = at->second += length;
             if (count > most) {
                 most = count;
                 it.mainSize = size;
@@ -142,8 +160,11 @@ Item readItem(CMarkup& xml, int pageNum, bool wantFont) {
             it.oneFont = false;
         }
         xml.OutOfElem();
+        if (words == WordsRead::First)
+            break;
     }
     xml.OutOfElem();
+    it.lastFontName = lastName;
     it.oneFont = it.oneFont && !it.fontName.empty();
     return it;
 }
@@ -272,7 +293,7 @@ bool scanPage(CMarkup& xml, double bodySize, bool runningHeads, PageMargins& out
     while (xml.FindElem()) {
         if (!isItemTag(xml.GetTagName()))
             continue;
-        const Item it = readItem(xml, pageNum, true);
+        const Item it = readItem(xml, pageNum, WordsRead::First);
         if (!it.hasRect) {
             ok = false;
             break;
@@ -619,7 +640,7 @@ bool buildPage(CMarkup& in, Builder& b, const PageMargins& m, int normalise) {
     while (in.FindElem()) {
         if (!isItemTag(in.GetTagName()))
             continue;
-        Item it = readItem(in, pageNum, true);
+        Item it = readItem(in, pageNum, WordsRead::Every);
         if (!it.hasRect) {
             ok = false;
             break;

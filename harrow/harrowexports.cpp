@@ -67,7 +67,7 @@ const std::vector<std::string> kUnreadElements{"chars", "word/rect"};
 
 bool readFirstPages(const char* textLinesPath, FirstPages& out) {
     MarkupStream first(textLinesPath, "Page");
-    first.leaveOut(kUnreadElements);
+    first.leaveOut(kUnreadElements, MarkupStream::kWholeChildSize);
     if (first.failed())
         return false;
     CMarkup page;
@@ -97,7 +97,7 @@ bool readFirstPages(const char* textLinesPath, FirstPages& out) {
 bool buildFilePages(const char* textLinesPath, CMarkup& document, int depth,
                     harrow::ParagraphWriter& writer, const std::function<void(std::string)>& emit) {
     MarkupStream pages(textLinesPath, "Page");
-    pages.leaveOut(kUnreadElements);
+    pages.leaveOut(kUnreadElements, MarkupStream::kWholeChildSize);
     CMarkup page;
     bool building = true;
     while (nextPage(pages, page)) {

@@ -59,7 +59,8 @@ int isChineseText(CMarkup& textLines, int pageCount) {
 
 int isChineseTextFile(const std::string& textLinesPath, int pageCount) {
     MarkupStream pages(textLinesPath, "Page");
-    pages.leaveOut({"word", "rect"}); // only the lines' text is counted
+    // Only the lines' text is counted.
+    pages.leaveOut({"word", "rect"}, MarkupStream::kWholeChildSize);
     if (pages.failed() || pages.topName() != "Pages")
         return -1;
     long long cjk = 0;

@@ -485,6 +485,10 @@ std::string CMarkup::GetChildAttrib(const std::string& name) const {
     return d->child ? d->child.attribute(name.c_str()).value() : std::string();
 }
 
+std::string_view CMarkup::GetChildAttribView(const char* name) const {
+    return d->child ? std::string_view(d->child.attribute(name).value()) : std::string_view();
+}
+
 std::string CMarkup::GetAttribName(int n) const {
     if (!d->main || n < 0)
         return std::string();

@@ -103,6 +103,8 @@ public:
     std::string GetChildTagName() const;
     std::string GetAttrib(const std::string& name) const;
     std::string GetChildAttrib(const std::string& name) const;
+    // The same without a copy, valid until the document changes: for a reader that only looks.
+    std::string_view GetChildAttribView(const char* name) const;
     // The n-th attribute's name of the main element (0-based), empty past the end.
     std::string GetAttribName(int n) const;
     // Character data directly inside the main (child) element, text and CDATA joined.

@@ -180,9 +180,10 @@ std::string_view MarkupStream::childStartTag() const
     return std::string_view(m_buffer).substr(m_childStart, m_childTagEnd - m_childStart);
 }
 
-void MarkupStream::leaveOut(std::vector<std::string> names)
+void MarkupStream::leaveOut(std::vector<std::string> names, size_t fromSize)
 {
     m_leftOutNames = std::move(names);
+    m_leaveOutFrom = fromSize;
 }
 
 bool MarkupStream::checkLeftOut()
@@ -327,6 +328,8 @@ bool MarkupStream::nextText()
     m_openNames.clear();
     m_openDepth = 0;
     m_plainChild = true;
+    m_leaving = m_leaveOutFrom == 0;
+    m_searched = 0;
     if (m_failed || m_finished)
         return false;
     for (;;) {
@@ -349,13 +352,30 @@ bool MarkupStream::nextText()
                 end = startEnd + 1;
             } else if (startEnd != std::string::npos) {
                 size_t from = startEnd;
-                if (!m_leftOutNames.empty() && m_plainChild) {
+                bool search = m_leftOutNames.empty() || !m_plainChild;
+                if (!search && !m_leaving) {
+                    // Whole while it is small: its end is searched as without leaving out.
+                    const size_t at = findText(m_buffer, m_childClose,
+                                               start + std::max(m_searched, startEnd - start));
+                    const size_t held =
+                        at == std::string::npos ? m_buffer.size() : at + m_childClose.size();
+                    if (held - start > m_leaveOutFrom) {
+                        m_leaving = true;
+                    } else if (at != std::string::npos) {
+                        end = held;
+                    } else {
+                        // The end tag may begin in what was searched.
+                        m_searched = held - start - std::min(held - start, m_childClose.size());
+                    }
+                }
+                if (!search && m_leaving) {
                     end = leaveOutOfChild(start, startEnd);
                     if (m_failed)
                         return false;
                     from = start + m_keptEnd;
+                    search = !m_plainChild;
                 }
-                if (m_leftOutNames.empty() || !m_plainChild) {
+                if (search) {
                     const size_t at = findText(m_buffer, m_childClose, from);
                     if (at != std::string::npos)
                         end = at + m_childClose.size();

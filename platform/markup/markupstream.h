@@ -31,7 +31,13 @@ public:
     // markup other than plain elements and text (comments, processing instructions, a '<' in an
     // attribute value) or an element to leave out larger than a megabyte, the rest of that child
     // is handed over whole.
-    void leaveOut(std::vector<std::string> names);
+    // A child of at most fromSize bytes is handed over whole all the same: parsing it whole costs
+    // less than reading every tag to leave some out and then checking those, and the nodes it
+    // holds matter only for a large child (a text placed thousands of times).
+    void leaveOut(std::vector<std::string> names, size_t fromSize = 0);
+    // Children up to this size are handed over whole by a reader that leaves out only to bound
+    // its memory: well above a dense page (about 1 MB), well below a page that fills memory.
+    static constexpr size_t kWholeChildSize = size_t(2) << 20;
     // The next child in doc (positions reset); false at the end of the file or on failure.
     bool next(CMarkup& doc);
     // The next child's text only (childText()), unchecked inside: its bounds and the text between
@@ -76,6 +82,11 @@ private:
     // bytes not yet looked at and of the end of those kept (the same once the buffer is filled
     // again); past markup that is not plain, its end is searched as without leaving out.
     std::vector<std::string> m_leftOutNames;
+    size_t m_leaveOutFrom = 0;
+    // For the child being read: whether elements are being left out of it, and while they are
+    // not (it may yet be small), how far from its start its end tag was searched.
+    bool m_leaving = false;
+    size_t m_searched = 0;
     std::string m_leftOut; // elements left out and not yet checked
     size_t m_keptEnd = 0;
     std::vector<std::string> m_openNames; // the elements open in the child, innermost last

@@ -80,6 +80,8 @@ TEST(Markup, ChildPositionAndIntoOutOf) {
     ASSERT_TRUE(xml.FindChildElem("item"));
     EXPECT_EQ(xml.GetTagName(), "r");
     EXPECT_EQ(xml.GetChildAttrib("k"), "x");
+    EXPECT_EQ(xml.GetChildAttribView("k"), "x");
+    EXPECT_EQ(xml.GetChildAttribView("missing"), "");
     EXPECT_EQ(xml.GetChildTagName(), "item");
     // Descending from a child position lands on that child.
     ASSERT_TRUE(xml.IntoElem());
@@ -94,8 +96,10 @@ TEST(Markup, ChildPositionAndIntoOutOf) {
     ASSERT_TRUE(xml.OutOfElem());
     EXPECT_EQ(xml.GetTagName(), "r");
     EXPECT_EQ(xml.GetChildAttrib("k"), "y"); // the element we left is the child position
+    EXPECT_EQ(xml.GetChildAttribView("k"), "y");
     EXPECT_FALSE(xml.OutOfElem());           // already at the top
     xml.ResetPos();
+    EXPECT_EQ(xml.GetChildAttribView("k"), ""); // no child position
     EXPECT_EQ(xml.GetTagName(), "");
     EXPECT_TRUE(xml.FindElem("r"));
 }

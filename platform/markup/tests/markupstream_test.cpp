@@ -28,9 +28,10 @@ std::string inner(const std::string& doc) {
 
 std::vector<std::string> streamedPages(const std::string& path, bool* finished,
                                        size_t chunk = 1 << 20,
-                                       std::vector<std::string> leftOut = {}) {
+                                       std::vector<std::string> leftOut = {},
+                                       size_t leaveOutFrom = 0) {
     MarkupStream stream(path, "Page", chunk);
-    stream.leaveOut(std::move(leftOut));
+    stream.leaveOut(std::move(leftOut), leaveOutFrom);
     std::vector<std::string> pages = readPages(stream);
     *finished = stream.finished() && !stream.failed();
     return pages;
@@ -43,7 +44,8 @@ std::vector<std::string> streamedPages(const std::string& path, bool* finished,
 // names that only begin like the one asked for. Elements left out are gone from every page
 // wherever they stand (or only in the parent named) and however the chunks cut them, and nothing
 // else is: not names that only begin like theirs, nor what follows markup the leaving out does
-// not read (a comment), which is handed over whole.
+// not read (a comment), which is handed over whole. Given a size, only children larger than it
+// lose them, however the chunks cut the children.
 TEST(MarkupStream, ReadsEveryChildAsTheLoadedDocumentHasIt) {
     std::string many = "<?xml version=\"1.0\"?>\n<!-- text lines -->\n<Pages>\n";
     for (int p = 1; p <= 300; ++p) {
@@ -85,6 +87,7 @@ TEST(MarkupStream, ReadsEveryChildAsTheLoadedDocumentHasIt) {
         size_t pages;
         std::string same = ""; // the document the children come from, when not text itself
         std::vector<std::string> leftOut = {};
+        size_t leaveOutFrom = 0;
     } cases[] = {
         {"long, indented", many, 300},
         {"compact", "<Pages><Page n=\"1\"/><Page n=\"2\"><Pages2/></Page></Pages>", 2},
@@ -100,6 +103,13 @@ TEST(MarkupStream, ReadsEveryChildAsTheLoadedDocumentHasIt) {
          {"word/rect", "Page/rect"}},
         {"left out up to a comment", commented, 2,
          "<Pages><Page><a><b/></a><a><chars/></a></Page><Page/></Pages>", {"chars"}},
+        {"left out of the large children only",
+         "<Pages><Page><chars/></Page><Page><a/><chars><c/></chars>" + std::string(40, ' ') +
+             "</Page><Page><chars><c/></chars></Page></Pages>",
+         3,
+         "<Pages><Page><chars/></Page><Page><a/>" + std::string(40, ' ') +
+             "</Page><Page><chars><c/></chars></Page></Pages>",
+         {"chars"}, 40},
     };
     const std::string path = testing::TempDir() + "markupstream.xml";
     for (const auto& c : cases) {
@@ -110,7 +120,7 @@ TEST(MarkupStream, ReadsEveryChildAsTheLoadedDocumentHasIt) {
             SCOPED_TRACE(chunk);
             bool finished = false;
             const std::vector<std::string> pages =
-                streamedPages(path, &finished, chunk, c.leftOut);
+                streamedPages(path, &finished, chunk, c.leftOut, c.leaveOutFrom);
             EXPECT_TRUE(finished);
             EXPECT_EQ(pages.size(), c.pages);
             std::string joined;
@@ -144,11 +154,12 @@ TEST(MarkupStream, MalformedFilesFail) {
         EXPECT_FALSE(CMarkup().Load(path));
         const std::vector<std::string> leftOuts[] = {{}, {"chars"}};
         for (size_t chunk : {size_t(1) << 20, size_t(3)})
-            for (const std::vector<std::string>& leftOut : leftOuts) {
-                bool finished = true;
-                streamedPages(path, &finished, chunk, leftOut);
-                EXPECT_FALSE(finished) << chunk << " " << leftOut.size();
-            }
+            for (const std::vector<std::string>& leftOut : leftOuts)
+                for (size_t leaveOutFrom : {size_t(0), size_t(1) << 20}) {
+                    bool finished = true;
+                    streamedPages(path, &finished, chunk, leftOut, leaveOutFrom);
+                    EXPECT_FALSE(finished) << chunk << " " << leftOut.size() << " " << leaveOutFrom;
+                }
     }
     std::remove(path.c_str());
     MarkupStream missing(path + ".missing", "Page");
