@@ -24,11 +24,20 @@
 //                       (2,905) 0.990, 30-cquthesis (1,447) 0.993, 44-buctthesis (1,196) 0.988,
 //                       09-lshort-chinese (1,011) 0.989; no document of the 50 over 1.000 (the
 //                       highest 0.9997: 06-seuthesis, 29-uestcthesis).
+//   Analysis/doc:N/mode:M: runnel in mode M (1, 2, 3) on the whole document against the text-line
+//                       tool on it (mode_ratio); with RUNNEL_BENCH_BEFORE naming the runnel of
+//                       another build, that one runs too (before_ratio). Measured with
+//                       BENCH_CALLGRIND=1 against the build at 3261ebd (instructions,
+//                       before_ratio, modes 1 / 2 / 3): 10-ctex 0.982 / 0.986 / 0.977,
+//                       45-njuthesis 0.985 / 0.976 / 0.981, 43-bithesis 0.986 / 0.974 / 0.980,
+//                       09-lshort-chinese mode 1 0.986, 30-cquthesis mode 1 0.990, 01-acmart
+//                       0.971 / 0.987 / 0.978.
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;
 // peaks are then left out).
 #include "median.h"
+#include "runnelcommand.h"
 #include "twocolumndocument.h"
 
 #include <docora.h>
@@ -37,15 +46,18 @@
 #include <mupdf/fitz.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -328,6 +340,21 @@ void PageTurns(benchmark::State& state)
 }
 
 #ifdef TESSEL_TEXTLINE_PROGRAM
+// The figures of a measured program (f[0]) against its anchor (f[1]) under names (measured,
+// anchor, ratio), and against an earlier build's (f[2]) when one ran.
+void compared(benchmark::State& state, const std::string& file,
+              const std::vector<std::vector<Figure>>& f, const std::array<const char*, 3>& names)
+{
+    state.SetLabel(file);
+    state.counters[names[0]] = bench::Median(costs(f[0]));
+    state.counters[names[1]] = bench::Median(costs(f[1]));
+    state.counters[names[2]] = bench::Median(ratios(costs(f[0]), costs(f[1])));
+    if (f.size() > 2) {
+        state.counters["before"] = bench::Median(costs(f[2]));
+        state.counters["before_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[2])));
+    }
+}
+
 void TextLines(benchmark::State& state)
 {
     const std::string file = documents()[size_t(state.range(0))];
@@ -342,14 +369,37 @@ void TextLines(benchmark::State& state)
     std::remove(out.c_str());
     if (!ran)
         return;
-    state.SetLabel(file);
-    state.counters["textline"] = bench::Median(costs(f[0]));
-    state.counters["mutool"] = bench::Median(costs(f[1]));
-    state.counters["textline_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[1])));
-    if (f.size() > 2) {
-        state.counters["before"] = bench::Median(costs(f[2]));
-        state.counters["before_ratio"] = bench::Median(ratios(costs(f[0]), costs(f[2])));
-    }
+    compared(state, file, f, {"textline", "mutool", "textline_ratio"});
+}
+#endif
+
+#if defined(RUNNEL_PROGRAM) && defined(TESSEL_TEXTLINE_PROGRAM)
+void Analysis(benchmark::State& state)
+{
+    const std::string file = documents()[size_t(state.range(0))];
+    const int mode = int(state.range(1));
+    const std::string scratch = "/tmp/docora-open-bench-" + std::to_string(getpid());
+    const std::string toUnicode = scratch + "-tu";
+    mkdir(toUnicode.c_str(), 0700);
+    const std::string out = scratch + ".xml";
+    std::vector<Command> commands{bench::RunnelCommand(RUNNEL_PROGRAM, file, out, mode, toUnicode),
+                                  {TESSEL_TEXTLINE_PROGRAM, file, out}};
+    if (const char* before = bench::EarlierRunnelProgram())
+        commands.push_back(bench::RunnelCommand(before, file, out, mode, toUnicode));
+    std::vector<std::vector<Figure>> f;
+    const bool ran = rounds(state, commands, f);
+    std::remove(out.c_str());
+    std::filesystem::remove_all(toUnicode);
+    if (!ran)
+        return;
+    compared(state, file, f, {"runnel", "textline", "mode_ratio"});
+}
+
+void everyDocumentAndMode(benchmark::internal::Benchmark* b)
+{
+    for (size_t i = 0; i < documents().size(); ++i)
+        for (int mode = 1; mode <= 3; ++mode)
+            b->Args({int(i), mode});
 }
 #endif
 
@@ -376,6 +426,10 @@ int main(int argc, char** argv)
 #ifdef TESSEL_TEXTLINE_PROGRAM
     benchmark::RegisterBenchmark("TextLines", TextLines)->Apply(everyDocument)->ArgName("doc")
         ->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+#if defined(RUNNEL_PROGRAM) && defined(TESSEL_TEXTLINE_PROGRAM)
+    benchmark::RegisterBenchmark("Analysis", Analysis)->Apply(everyDocumentAndMode)
+        ->ArgNames({"doc", "mode"})->Iterations(n)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
