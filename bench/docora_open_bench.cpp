@@ -30,8 +30,9 @@
 //                       BENCH_CALLGRIND=1 against the build at 3261ebd (instructions,
 //                       before_ratio, modes 1 / 2 / 3): 10-ctex 0.982 / 0.986 / 0.977,
 //                       45-njuthesis 0.985 / 0.976 / 0.981, 43-bithesis 0.986 / 0.974 / 0.980,
-//                       09-lshort-chinese mode 1 0.986, 30-cquthesis mode 1 0.990, 01-acmart
-//                       0.971 / 0.987 / 0.978.
+//                       30-cquthesis 0.990 / 0.991 / 0.989, 44-buctthesis 0.988 / 0.993 /
+//                       0.988, 09-lshort-chinese 0.986 / 0.991 / 0.983, 01-acmart 0.971 / 0.987
+//                       / 0.978.
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;
