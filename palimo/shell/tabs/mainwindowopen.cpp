@@ -129,13 +129,14 @@ int MainWindow::openFile(QString fileName, QString strLastOpenPosInfo, bool bOpe
     }
     // What the open's road found of the path off this thread; a document open by the very path
     // asked needs no look; else looked at now.
-    const FoundPath found = m_pathFoundFor == fileName && !fileName.isNull() ? m_pathFound
+    const bool foundOnTheRoad = m_pathFoundFor == fileName && !fileName.isNull();
+    const FoundPath found = foundOnTheRoad                 ? m_pathFound
                             : openDocumentWindow(fileName) ? FoundPath{fileName, true, true}
                                                            : lookAtDocumentPath(fileName);
     const QString path = found.canonical;
     // A book's or a package's id and handle taken by the look off this thread.
-    const bool bookLooked = m_pathFoundFor == fileName && !fileName.isNull() && !path.isEmpty() &&
-                            m_bookFound.found.canonical == path;
+    const bool bookLooked =
+        foundOnTheRoad && !path.isEmpty() && m_bookFound.found.canonical == path;
     if (QMdiSubWindow* open = path.isEmpty() ? nullptr : openDocumentWindow(path)) {
         bringToFront(open);
         restoreMinimisedWindow();
