@@ -32,7 +32,10 @@
 //                       45-njuthesis 0.985 / 0.976 / 0.981, 43-bithesis 0.986 / 0.974 / 0.980,
 //                       30-cquthesis 0.990 / 0.991 / 0.989, 44-buctthesis 0.988 / 0.993 /
 //                       0.988, 09-lshort-chinese 0.986 / 0.991 / 0.983, 01-acmart 0.971 / 0.987
-//                       / 0.978.
+//                       / 0.978. In processor time (medians of 9 on a quiet machine) the same
+//                       documents and modes give 0.97-1.06 (10-ctex 1.003 / 1.001 / 1.011); with
+//                       the read-ahead thread and the layout thread on one allocator arena they
+//                       waited on its lock and 10-ctex's mode 1 took 1.52.
 // The documents are BENCH_DOCUMENTS (paths separated by ':'), by default a generated two-column
 // document. Processor time (user + system) of the children; with BENCH_CALLGRIND=1 each child
 // runs under callgrind instead and the figures are instructions (repeatable on a busy machine;

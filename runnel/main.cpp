@@ -54,7 +54,7 @@ bool wroteOver(const struct stat& before, const struct stat& now) {
 int main(int argc, char** argv) {
     std::set_new_handler(noteOutOfMemory);
     processtuning::keepPageMemoryBetweenPages(processtuning::kDocumentBufferBytes);
-    processtuning::shareThreadArenas(processtuning::kOneArena);
+    processtuning::shareThreadArenasWithinAddressSpace();
     if (!runnel::checkArgumentCount(argc, stderr))
         return -1;
     // palimo only sends 1, 2 and 3; anything that is no number at all ends the run before the

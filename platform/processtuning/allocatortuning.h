@@ -10,6 +10,7 @@
 #pragma once
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace processtuning {
 
@@ -54,6 +55,17 @@ inline void shareThreadArenas(int arenas = kThreadArenas) {
 #ifdef M_ARENA_MAX
     mallopt(M_ARENA_MAX, arenas);
 #endif
+}
+
+// One arena only where the process runs under an address-space cap. Without one, a thread that
+// reads pages ahead of the thread laying them out allocates as much as the other, and on one
+// arena the two waited on its lock many times a page: a run took half again to twice the
+// processor time.
+inline void shareThreadArenasWithinAddressSpace() {
+    rlimit addressSpace{};
+    const bool capped =
+        getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY;
+    shareThreadArenas(capped ? kOneArena : kThreadArenas);
 }
 
 } // namespace processtuning
