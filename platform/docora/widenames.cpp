@@ -94,17 +94,9 @@ int WideNames::Font::mendOnce(fz_context* ctx, int gid, int ucs)
 
 bool WideNames::Font::mendsAny(fz_context* ctx, const fz_text_item* items, int n, bool all)
 {
-    const char32_t* table = m_table.get();
-    const unsigned size = m_tableSize;
     bool any = false;
     for (int i = 0; i < n; ++i) {
-        const int gid = items[i].gid;
-        const int ucs = items[i].ucs;
-        const char32_t wide = unsigned(gid) < size ? table[gid] : kUnread;
-        // A name read before gave 0 or a character beyond U+FFFF: mended when 16 bits kept ucs.
-        const bool mended = wide != kUnread ? wide != 0 && int(wide & 0xFFFF) == ucs
-                                            : mendOnce(ctx, gid, ucs) != ucs;
-        if (mended) {
+        if (mend(ctx, items[i].gid, items[i].ucs) != items[i].ucs) {
             any = true;
             if (!all)
                 break;

@@ -9,6 +9,7 @@
 #include "annotations/xml/notexml.h"
 #include "foundation/dialogs/shareddialogs.h"
 #include "foundation/files/documentdigest.h"
+#include "foundation/files/engineopen.h"
 #include "foundation/files/fileidentity.h"
 #include "foundation/files/fileoperations.h"
 #include "foundation/files/notepaths.h"
@@ -22,10 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <unistd.h>
 #include <unordered_set>
@@ -183,16 +182,15 @@ void PageRender::loadNotesAfterLegacyLook() {
         return;
     }
     // They may lie beside the document, on a file system that answers slowly: looked for and
-    // read on a thread of their own; the notes load when the look answers.
-    const LegacyNoteLook look = legacyNoteLook();
-    auto* watcher = new QFutureWatcher<LegacyNoteFile>(this);
-    connect(watcher, &QFutureWatcher<LegacyNoteFile>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const LegacyNoteFile legacy = watcher->result();
-        if (!m_closing && !m_notesLoaded)
-            loadNotes(&legacy);
+    // read on a thread of their own (the program's end waits for it only a while); the notes
+    // load when the look answers.
+    lookOffGuiThread(this, [this, look = legacyNoteLook()]() -> std::function<void(bool)> {
+        const LegacyNoteFile legacy = readLegacyNoteFile(look);
+        return [this, legacy](bool viewThere) {
+            if (viewThere && !m_closing && !m_notesLoaded)
+                loadNotes(&legacy);
+        };
     });
-    watcher->setFuture(QtConcurrent::run([look] { return readLegacyNoteFile(look); }));
 }
 
 PageRender::LegacyNoteFile PageRender::readLegacyNoteFile(const LegacyNoteLook& look) {
